@@ -1,0 +1,27 @@
+# Every dependency comes from Debian packages (scripts/install-deps).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SDL2 REQUIRED CONFIG)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
+find_package(PNG REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(Freetype REQUIRED)
+find_package(Fontconfig REQUIRED)
+
+# Debian's Irrlicht 1.8 ships neither a CMake package nor a pkg-config file.
+find_path(IRRLICHT_INCLUDE_DIR irrlicht.h PATH_SUFFIXES irrlicht REQUIRED)
+find_library(IRRLICHT_LIBRARY Irrlicht REQUIRED)
+if(NOT TARGET Irrlicht::Irrlicht)
+  add_library(Irrlicht::Irrlicht UNKNOWN IMPORTED)
+  set_target_properties(Irrlicht::Irrlicht PROPERTIES
+    IMPORTED_LOCATION ${IRRLICHT_LIBRARY}
+    INTERFACE_INCLUDE_DIRECTORIES ${IRRLICHT_INCLUDE_DIR})
+endif()
+
+if(MORA_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(MORA_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
