@@ -1,12 +1,12 @@
 #include "Platform/D3DX9/D3DX9File.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "Platform/D3DX9/FileBytes.h"
 #include "Platform/D3DX9/XFileParser.h"
 
 namespace {
@@ -171,28 +171,13 @@ HRESULT CXFileEnumObject::GetDataObjectByName(LPCSTR name, ID3DXFileData** objec
     return D3DXFERR_NOTFOUND;
 }
 
-// Reads a whole file; paths may use either separator.
 HRESULT ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
-    std::string native(path);
-    for (char& c : native) {
-        if (c == '\\') c = '/';
+    switch (d3dx9_detail::ReadWholeFile(path, bytes)) {
+    case d3dx9_detail::EReadResult::Ok: return S_OK;
+    case d3dx9_detail::EReadResult::CannotOpen: return D3DXFERR_FILENOTFOUND;
+    case d3dx9_detail::EReadResult::OutOfMemory: return E_OUTOFMEMORY;
+    default: return D3DXFERR_BADFILE;
     }
-    std::FILE* file = std::fopen(native.c_str(), "rb");
-    if (file == nullptr) return D3DXFERR_FILENOTFOUND;
-    HRESULT result = S_OK;
-    try {
-        std::uint8_t chunk[65536];
-        for (;;) {
-            const std::size_t read = std::fread(chunk, 1, sizeof(chunk), file);
-            bytes.insert(bytes.end(), chunk, chunk + read);
-            if (read < sizeof(chunk)) break;
-        }
-        if (std::ferror(file)) result = D3DXFERR_BADFILE;
-    } catch (const std::bad_alloc&) {
-        result = E_OUTOFMEMORY;
-    }
-    std::fclose(file);
-    return result;
 }
 
 class CXFile final : public CReferenceCounted<ID3DXFile> {
