@@ -36,9 +36,15 @@ SCubeFieldParams GameCubeField() {
 
 }  // namespace
 
-CGame::CGame(mora::I3DEngine* engine) : engine_(engine) {}
+CGame::CGame(mora::I3DEngine* engine) : CGame(engine, std::nullopt) {}
 
-CGame::CGame(mora::I3DEngine* engine, unsigned seed) : engine_(engine), fixedSeed_(seed) {}
+CGame::CGame(mora::I3DEngine* engine, unsigned seed) : CGame(engine, std::optional<unsigned>(seed)) {}
+
+CGame::CGame(mora::I3DEngine* engine, std::optional<unsigned> fixedSeed) : engine_(engine), fixedSeed_(fixedSeed) {
+    if (engine_ == nullptr) {
+        MORA_THROW("No engine to run the game on");
+    }
+}
 
 void CGame::SetScores(int playerScore, int enemyScore) {
     playerScore_ = playerScore;
@@ -145,6 +151,9 @@ void CGame::MakeHyperCube() {
 }
 
 void CGame::RunPass() {
+    if (!cubeField_) {
+        MORA_THROW("The game is not set up");
+    }
     engine_->DrawScene(nullptr);
     frameTime_ = engine_->GetFrameTime();
     ToggleOnPause();

@@ -33,14 +33,15 @@ constexpr int kWinningScore = 120;
 // CMoraException; so does a mesh, model, camera or font the engine cannot make.
 class CGame {
 public:
-    // Random placements seeded from the calendar time at set-up.
+    // Random placements seeded from the calendar time at set-up. A null engine throws.
     explicit CGame(mora::I3DEngine* engine);
     // Random placements from a fixed seed: the same game every time.
     CGame(mora::I3DEngine* engine, unsigned seed);
 
     // Starts the window and builds the arena, spheres, cube field, camera and fonts.
     void Setup();
-    // One frame: draw what the previous pass changed, read the keys, play, queue the text.
+    // One frame: draw what the previous pass changed, read the keys, play, queue the text. Throws
+    // before Setup.
     void RunPass();
 
     EGameState GetState() const { return state_; }
@@ -64,6 +65,8 @@ private:
         mora::IMesh* sphere = nullptr;
         mora::IMesh* water = nullptr;
     };
+
+    CGame(mora::I3DEngine* engine, std::optional<unsigned> fixedSeed);
 
     mora::IMesh* LoadMesh(const std::string& fileName);
     mora::IModel* CreateModel(mora::IMesh* mesh, float x, float y, float z);

@@ -369,6 +369,13 @@ TEST(GameLoop, MissingMeshIsReportedByName) {
     EXPECT_MORA(game.Setup(), "Cannot load mesh sky.x");
 }
 
+TEST(GameLoop, NeedsAnEngineAndASetup) {
+    EXPECT_MORA(CGame(nullptr), "No engine to run the game on");
+    fake::CFakeEngine engine;
+    CGame game(&engine);
+    EXPECT_MORA(game.RunPass(), "The game is not set up");
+}
+
 // The whole program's shape, with the clock as the seed.
 TEST(GameLoop, RunsAsAProgramDoes) {
     fake::CFakeEngine engine;
