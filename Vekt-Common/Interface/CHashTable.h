@@ -61,26 +61,27 @@ struct HashTableTypeName<T*> {
     static constexpr std::string_view value = hash_table_detail::SJoined<HashTableTypeName<T>::value, pointer>::value;
 };
 
+// VEKT_HASH_TABLE_TYPE_NAME(vekt::SMySpec, "struct vekt::SMySpec"), at namespace scope: the name a
+// type shows in table operation names.
+#define VEKT_HASH_TABLE_TYPE_NAME(Type, name)              \
+    template <>                                           \
+    struct vekt::HashTableTypeName<Type> {                \
+        static constexpr std::string_view value = (name); \
+    }
+
 struct SRenderProcessSpec;
 struct SRenderBucketSpec;
 class CRenderProcess;
 class CRenderBucket;
-template <>
-struct HashTableTypeName<SRenderProcessSpec> {
-    static constexpr std::string_view value = "struct vekt::SRenderProcessSpec";
-};
-template <>
-struct HashTableTypeName<SRenderBucketSpec> {
-    static constexpr std::string_view value = "struct vekt::SRenderBucketSpec";
-};
-template <>
-struct HashTableTypeName<CRenderProcess> {
-    static constexpr std::string_view value = "class vekt::CRenderProcess";
-};
-template <>
-struct HashTableTypeName<CRenderBucket> {
-    static constexpr std::string_view value = "class vekt::CRenderBucket";
-};
+
+}  // namespace vekt
+
+VEKT_HASH_TABLE_TYPE_NAME(vekt::SRenderProcessSpec, "struct vekt::SRenderProcessSpec");
+VEKT_HASH_TABLE_TYPE_NAME(vekt::SRenderBucketSpec, "struct vekt::SRenderBucketSpec");
+VEKT_HASH_TABLE_TYPE_NAME(vekt::CRenderProcess, "class vekt::CRenderProcess");
+VEKT_HASH_TABLE_TYPE_NAME(vekt::CRenderBucket, "class vekt::CRenderBucket");
+
+namespace vekt {
 
 template <class Key, class Value>
 class CHashTable {

@@ -32,10 +32,7 @@ class CThing {};
 
 }  // namespace hash_test
 
-template <>
-struct vekt::HashTableTypeName<hash_test::CThing> {
-    static constexpr std::string_view value = "class hash_test::CThing";
-};
+VEKT_HASH_TABLE_TYPE_NAME(hash_test::CThing, "class hash_test::CThing");
 
 namespace {
 
