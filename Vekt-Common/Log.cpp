@@ -18,13 +18,13 @@ CLog::CLog(int maxLines, int lineLength, int warningLevel)
         if (warningLevel < 0) VEKT_FATAL("Invalid warning level");
         try {
             lines_.resize(static_cast<std::size_t>(maxLines) + 1);
-            for (std::string& line : lines_) line.reserve(static_cast<std::size_t>(lineLength));
+            for (std::string& line : lines_) line.reserve(static_cast<std::size_t>(lineLength_));
         } catch (const std::bad_alloc&) {
             VEKT_FATAL("Cannot reserve memory for log text");
         } catch (const std::length_error&) {
             VEKT_FATAL("Cannot reserve memory for log text");
         }
-        formatBufferSize_ = static_cast<std::size_t>(maxLines) * static_cast<std::size_t>(lineLength) + 1;
+        formatBufferSize_ = static_cast<std::size_t>(maxLines_) * static_cast<std::size_t>(lineLength_) + 1;
         formatBuffer_.reset(new (std::nothrow) char[formatBufferSize_]);
         if (!formatBuffer_) VEKT_FATAL("Cannot reserve memory for format string");
         formatBuffer_[0] = '\0';
