@@ -110,6 +110,23 @@ TEST_F(IrrlichtRenderTest, DrawSceneRendersThroughTheCameraItIsGiven) {
     EXPECT_TRUE(Draw(nullptr).IsRed(kCentreX, kCentreY));
 }
 
+TEST_F(IrrlichtRenderTest, AmbientLightReachesLitModels) {
+    mora::ICamera* camera = engine->CreateCamera(mora::kManual, 0, 0, -6);
+    mora::IModel* cube = mesh->CreateModel(0, 0, 0);
+    cube->EnableLighting(true);
+    engine->SetAmbientLight(0, 0, 0);
+    const Pixel dark = Draw(camera).At(kCentreX, kCentreY);
+    engine->SetAmbientLight(1, 1, 1);
+    const Pixel lit = Draw(camera).At(kCentreX, kCentreY);
+    EXPECT_LT(dark.red, 60);
+    EXPECT_GT(lit.red, 150);
+
+    // Switched off again, lighting no longer darkens the model.
+    engine->SetAmbientLight(0, 0, 0);
+    cube->EnableLighting(false);
+    EXPECT_TRUE(Draw(camera).IsRed(kCentreX, kCentreY));
+}
+
 TEST_F(IrrlichtRenderTest, QueuedTextIsDrawnAlignedForOneFrame) {
     mora::IFont* font = engine->GetDefaultFont();
     ASSERT_NE(font, nullptr);
