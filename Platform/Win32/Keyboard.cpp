@@ -65,7 +65,10 @@ constexpr KeyRun kRuns[] = {
     {SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_9, VK_NUMPAD0 + 1},
 };
 
+// Key state as input arrives from SDL, and as the program has retrieved it from the queue
+// (what Windows calls the asynchronous and the synchronous key state).
 std::array<bool, 256> gKeyDown = {};
+std::array<bool, 256> gRetrievedKeyDown = {};
 
 bool InRange(int virtualKey) { return virtualKey >= 0 && virtualKey < 256; }
 
@@ -148,7 +151,28 @@ void SetKeyDown(int virtualKey, bool down) {
     if (InRange(virtualKey)) gKeyDown[static_cast<std::size_t>(virtualKey)] = down;
 }
 
-void ForgetKeyState() { gKeyDown.fill(false); }
+bool IsRetrievedKeyDown(int virtualKey) {
+    return InRange(virtualKey) && gRetrievedKeyDown[static_cast<std::size_t>(virtualKey)];
+}
+
+void NoteRetrievedMessage(const MSG& message) {
+    switch (message.message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            if (InRange(static_cast<int>(message.wParam))) {
+                gRetrievedKeyDown[message.wParam] = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+            }
+            break;
+        default: break;
+    }
+}
+
+void ForgetKeyState() {
+    gKeyDown.fill(false);
+    gRetrievedKeyDown.fill(false);
+}
 
 WPARAM MouseKeyFlags() {
     WPARAM flags = 0;

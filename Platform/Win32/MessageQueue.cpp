@@ -89,7 +89,10 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
                                     [&](const MSG& m) { return Matches(m, window, filterMin, filterMax); });
     if (found != gQueue.end()) {
         *message = *found;
-        if (removeFlags & PM_REMOVE) gQueue.erase(found);
+        if (removeFlags & PM_REMOVE) {
+            gQueue.erase(found);
+            NoteRetrievedMessage(*message);
+        }
         return TRUE;
     }
     if (gQuitPosted && InRange(WM_QUIT, filterMin, filterMax)) {
@@ -105,8 +108,8 @@ BOOL TranslateMessage(const MSG* message) {
     const UINT kind = message->message;
     if (kind != WM_KEYDOWN && kind != WM_SYSKEYDOWN) return (kind == WM_KEYUP || kind == WM_SYSKEYUP) ? TRUE : FALSE;
     const int virtualKey = static_cast<int>(message->wParam);
-    char character = CharacterOfKey(virtualKey, IsKeyDown(VK_SHIFT));
-    if (IsKeyDown(VK_CONTROL) && virtualKey >= 'A' && virtualKey <= 'Z') character = static_cast<char>(virtualKey - 'A' + 1);
+    char character = CharacterOfKey(virtualKey, IsRetrievedKeyDown(VK_SHIFT));
+    if (IsRetrievedKeyDown(VK_CONTROL) && virtualKey >= 'A' && virtualKey <= 'Z') character = static_cast<char>(virtualKey - 'A' + 1);
     if (character != 0) {
         Post(message->hwnd, kind == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, static_cast<unsigned char>(character),
              message->lParam);

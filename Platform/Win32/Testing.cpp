@@ -1,6 +1,7 @@
 #include "Platform/Win32/Testing.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ using namespace win32_internal;
 namespace {
 
 std::vector<std::string> gFailingCalls;
+// Where injected motion has sent the mouse (screen coordinates), before a pump has seen it.
+std::optional<POINT> gInjectedCursor;
 
 Uint32 SdlIdOf(HWND window) {
     const HWND__* record = LiveWindow(window);
@@ -49,9 +52,9 @@ Uint8 SdlButton(int virtualKey) {
     }
 }
 
-// Where the mouse stands in the window's client area, as the layer last saw it.
+// Where the mouse stands in the window's client area, counting motion not yet pumped.
 POINT ClientCursor(HWND window) {
-    POINT point = TrackedCursor();
+    POINT point = gInjectedCursor.value_or(TrackedCursor());
     ScreenToClient(window, &point);
     return point;
 }
@@ -112,6 +115,9 @@ void MoveMouse(HWND window, int clientX, int clientY) {
     event.motion.xrel = clientX - from.x;
     event.motion.yrel = clientY - from.y;
     SDL_PushEvent(&event);
+    POINT screen = {clientX, clientY};
+    ClientToScreen(window, &screen);
+    gInjectedCursor = screen;
 }
 
 void ResizeByUser(HWND window, int clientWidth, int clientHeight) {
@@ -132,6 +138,7 @@ void DiscardMessages() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     DiscardAllMessages();
     ForgetKeyState();
+    gInjectedCursor.reset();
 }
 
 FailingCall::FailingCall(std::string call) : call_(std::move(call)) { gFailingCalls.push_back(call_); }

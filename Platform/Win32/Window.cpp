@@ -367,9 +367,10 @@ BOOL DestroyWindow(HWND window) {
     if (record == nullptr) return FALSE;
     if (record->destroying) return TRUE;
     record->destroying = true;
+    // The window keeps the mouse capture until it is freed, so that its procedure still sees it
+    // during WM_DESTROY.
     DestructionGuard guard{window};
     Hide(window);
-    ForgetCursorOwner(window);
     Send(window, WM_DESTROY, 0, 0);
     std::vector<HWND> children;
     for (HWND other : gWindows) {

@@ -87,6 +87,9 @@ bool IsExtendedKey(SDL_Scancode scancode);
 bool IsKeyDown(int virtualKey);
 void SetKeyDown(int virtualKey, bool down);
 void ForgetKeyState();
+// The key state as of the last key message retrieved from the queue, which TranslateMessage reads.
+bool IsRetrievedKeyDown(int virtualKey);
+void NoteRetrievedMessage(const MSG& message);
 WPARAM MouseKeyFlags();
 
 // Turns one SDL event into messages: input is posted, window changes are sent.
