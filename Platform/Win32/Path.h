@@ -1,0 +1,10 @@
+#pragma once
+// File lookup of the Win32 subset (shlwapi). Paths may separate folders with `\` or `/`: the
+// backslashes are translated to slashes before the file system sees the path, so Windows-style
+// names written by the engine resolve unchanged.
+
+#include "Platform/Win32/Win32Types.h"
+
+// TRUE when a file or folder exists at `path`; FALSE for a null or empty path or when nothing
+// (reachable) is there.
+BOOL PathFileExistsA(LPCSTR path);
