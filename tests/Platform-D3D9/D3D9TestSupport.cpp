@@ -1,20 +1,37 @@
 #include "D3D9TestSupport.h"
 
-#include <SDL.h>
-
 #include <cstring>
+
+#include "Platform/Win32/Win32.h"
 
 namespace d3d9_test {
 
+namespace {
+
+LRESULT TestWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+constexpr LPCSTR kTestWindowClass = "D3D9TestWindow";
+
+}  // namespace
+
 CTestWindow::CTestWindow(int width, int height) {
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    handle_ = reinterpret_cast<HWND>(
-        SDL_CreateWindow("d3d9 test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
+    static const ATOM registered = [] {
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = TestWindowProcedure;
+        windowClass.lpszClassName = kTestWindowClass;
+        return RegisterClassExA(&windowClass);
+    }();
+    if (registered == 0) return;
+    // A popup has no frame: its client area is the size asked for.
+    handle_ = CreateWindowExA(0, kTestWindowClass, "d3d9 test", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+                              nullptr, nullptr);
 }
 
 CTestWindow::~CTestWindow() {
-    if (handle_ != nullptr) SDL_DestroyWindow(reinterpret_cast<SDL_Window*>(handle_));
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (handle_ != nullptr) DestroyWindow(handle_);
 }
 
 float ClipX(float pixelX, int width) { return pixelX / static_cast<float>(width) * 2.0f - 1.0f; }

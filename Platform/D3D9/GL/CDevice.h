@@ -121,7 +121,7 @@ private:
     ~CDevice();
 
     // CDevicePresent.cpp
-    static HRESULT CompletePresentParameters(const CAdapter& adapter, SDL_Window* window,
+    static HRESULT CompletePresentParameters(const CAdapter& adapter, HWND window,
                                              D3DPRESENT_PARAMETERS* parameters);
     HRESULT ApplyPresentParameters(const D3DPRESENT_PARAMETERS& parameters);
     HRESULT CreateContext();

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Platform/D3D9/GL/CAdapter.h"
@@ -18,6 +19,7 @@
 #include "Platform/D3D9/GL/StateTable.h"
 #include "Platform/D3D9/GL/TestSeams.h"
 #include "Platform/Win32/SdlWindowAccess.h"
+#include "Platform/Win32/Win32Window.h"
 
 namespace d3d9 {
 namespace {
@@ -52,7 +54,7 @@ void AddDeviceRef(CDevice* device) { device->AddRef(); }
 void ReleaseDeviceRef(CDevice* device) { device->Release(); }
 IDirect3DDevice9* DeviceInterface(CDevice* device) { return device; }
 
-HRESULT CDevice::CompletePresentParameters(const CAdapter& adapter, SDL_Window* window,
+HRESULT CDevice::CompletePresentParameters(const CAdapter& adapter, HWND window,
                                            D3DPRESENT_PARAMETERS* parameters) {
     D3DPRESENT_PARAMETERS& p = *parameters;
     if (p.SwapEffect < D3DSWAPEFFECT_DISCARD || p.SwapEffect > D3DSWAPEFFECT_COPY) return D3DERR_INVALIDCALL;
@@ -65,10 +67,10 @@ HRESULT CDevice::CompletePresentParameters(const CAdapter& adapter, SDL_Window* 
         return D3DERR_INVALIDCALL;
     }
     if (p.Windowed) {
-        int width = 0, height = 0;
-        SDL_GetWindowSize(window, &width, &height);
-        if (p.BackBufferWidth == 0) p.BackBufferWidth = static_cast<UINT>(width > 0 ? width : 1);
-        if (p.BackBufferHeight == 0) p.BackBufferHeight = static_cast<UINT>(height > 0 ? height : 1);
+        RECT client{};
+        GetClientRect(window, &client);
+        if (p.BackBufferWidth == 0) p.BackBufferWidth = static_cast<UINT>(std::max<LONG>(client.right, 1));
+        if (p.BackBufferHeight == 0) p.BackBufferHeight = static_cast<UINT>(std::max<LONG>(client.bottom, 1));
         if (p.BackBufferFormat == D3DFMT_UNKNOWN) p.BackBufferFormat = adapter.CurrentMode().Format;
         if (p.FullScreen_RefreshRateInHz != 0) return D3DERR_INVALIDCALL;
     } else if (!adapter.HasMode(p.BackBufferWidth, p.BackBufferHeight, DisplayFormatOf(p.BackBufferFormat),
@@ -96,7 +98,7 @@ HRESULT CDevice::Create(CDirect3D9* direct3d, HWND focusWindow, DWORD behaviour,
         processing != D3DCREATE_MIXED_VERTEXPROCESSING) {
         return D3DERR_INVALIDCALL;
     }
-    if (const HRESULT result = CompletePresentParameters(direct3d->Adapter(), window, parameters); FAILED(result)) {
+    if (const HRESULT result = CompletePresentParameters(direct3d->Adapter(), handle, parameters); FAILED(result)) {
         return result;
     }
     auto* created = new CDevice(direct3d, window, handle, behaviour);
@@ -280,7 +282,7 @@ HRESULT CDevice::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
     // A reset that fails leaves the device waiting for one that succeeds.
     lost_ = true;
     if (const HRESULT injected = InjectedFailure("IDirect3DDevice9::Reset")) return injected;
-    HRESULT result = CompletePresentParameters(Adapter(), window_, pPresentationParameters);
+    HRESULT result = CompletePresentParameters(Adapter(), windowHandle_, pPresentationParameters);
     if (SUCCEEDED(result)) result = ApplyPresentParameters(*pPresentationParameters);
     if (FAILED(result)) return result;
     lost_ = false;
