@@ -567,25 +567,30 @@ EResult CImportXFile::ReadMaterialData(ID3DXFileData* object, SXFileMesh& mesh) 
         mesh.materials.resize(numMaterials);
 
         const auto numPolygons = mesh.faceSizes.size();
-        std::vector<std::uint32_t> faceIndexes;
-        if (numFaceIndexes == 1 && numPolygons != 1) {
+        const bool oneForAll = numFaceIndexes == 1 && numPolygons != 1;
+        if (oneForAll) {
             gLog.Warn(4, "Non-standard single material reference in X-File mesh");
         } else if (numFaceIndexes != numPolygons) {
             return Invalid(2, "Inconsistent number of face material references in X-File mesh");
         }
-        if (!data.ReadList(numFaceIndexes, faceIndexes)) return Invalid(2, kParseError);
-        for (std::uint32_t index : faceIndexes) {
-            if (index >= numMaterials) return Invalid(2, "Material index out of range in X-File mesh");
+        const std::uint8_t* faceIndexes = data.Take(std::size_t{numFaceIndexes} * sizeof(std::uint32_t));
+        if (faceIndexes == nullptr) return Invalid(2, kParseError);
+        auto faceIndex = [faceIndexes](std::size_t i) {
+            std::uint32_t index = 0;
+            std::memcpy(&index, faceIndexes + i * sizeof(std::uint32_t), sizeof(index));
+            return index;
+        };
+        for (std::size_t i = 0; i < numFaceIndexes; ++i) {
+            if (faceIndex(i) >= numMaterials) return Invalid(2, "Material index out of range in X-File mesh");
         }
-        if (numFaceIndexes == 1 && numPolygons != 1) {
-            mesh.triangleMaterials.assign(mesh.triangles.size(), faceIndexes[0]);
+        if (oneForAll) {
+            mesh.triangleMaterials.assign(mesh.triangles.size(), faceIndex(0));
         } else {
             mesh.triangleMaterials.resize(mesh.triangles.size());
             std::size_t triangle = 0;
             for (std::size_t polygon = 0; polygon < numPolygons; ++polygon) {
-                for (std::uint32_t k = 2; k < mesh.faceSizes[polygon]; ++k) {
-                    mesh.triangleMaterials[triangle++] = faceIndexes[polygon];
-                }
+                const std::uint32_t index = faceIndex(polygon);
+                for (std::uint32_t k = 2; k < mesh.faceSizes[polygon]; ++k) mesh.triangleMaterials[triangle++] = index;
             }
         }
         data.Unlock();

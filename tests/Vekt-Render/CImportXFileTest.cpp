@@ -64,10 +64,6 @@ std::string SkinWeights(const std::string& bone) {
     return "SkinWeights { \"" + bone + "\"; 1; 0; 1.0; " + kIdentity + " }";
 }
 
-struct SVertex {
-    std::vector<float> values;  // the floats of one interleaved vertex
-};
-
 std::vector<float> VertexFloats(const SSubMesh& subMesh, std::uint32_t vertex) {
     const std::uint32_t stride = MeshDataStructSize(subMesh.vertexLayout);
     std::vector<float> values(stride / sizeof(float));
@@ -314,9 +310,15 @@ TEST_F(ImportXFileTest, ASingleMaterialReferenceForSeveralPolygonsIsAcceptedWith
 }
 
 TEST_F(ImportXFileTest, UnexpectedChildrenAreSkippedWithAWarning) {
+    // The standard material list admits only materials; this file opens it to any child.
+    const std::string openList =
+        "template MeshMaterialList { <F6F23F42-7686-11cf-8F52-0040333594A3> DWORD nMaterials; "
+        "DWORD nFaceIndexes; array DWORD faceIndexes[nFaceIndexes]; [...] }\n";
     const std::string vector = "Vector { 1.0; 2.0; 3.0; }";
-    CTempXFile file(MeshFile(vector + " MeshMaterialList { 1; 1; 0;; " + vector +
-                             " Material { 1.0;1.0;1.0;1.0;; 1.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; " + vector + " } }"));
+    std::string text = MeshFile(vector + " MeshMaterialList { 1; 1; 0;; " + vector +
+                                " Material { 1.0;1.0;1.0;1.0;; 1.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; " + vector + " } }");
+    text.insert(text.find('\n') + 1, openList);
+    CTempXFile file(text);
     ASSERT_EQ(Import(file.Path()), kOK);
     EXPECT_TRUE(log_.Has("Warning level 3: Unexpected data object type in X-File mesh"));
     EXPECT_TRUE(log_.Has("Warning level 3: Unexpected data object type in X-File material list"));
