@@ -2,21 +2,13 @@
 
 #include <cmath>
 
+#include "ExpectMaths.h"
 #include "ExpectThrows.h"
 #include "Vekt-Common/BaseMath.h"
 
 using testing_support::CatchFatal;
+using testing_support::ExpectVector;
 using namespace vekt;
-
-namespace {
-
-void ExpectVector(const CVector3& actual, const CVector3& expected, float tolerance = 1e-6f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-}  // namespace
 
 TEST(Tolerance, IsTheFloatNearestOneMillionthAndIsExclusive) {
     EXPECT_EQ(kTolerance, 1e-6f);

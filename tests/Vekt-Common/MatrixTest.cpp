@@ -4,10 +4,13 @@
 #include <cstring>
 #include <numbers>
 
+#include "ExpectMaths.h"
 #include "ExpectThrows.h"
 #include "Vekt-Common/CMatrix4x4.h"
 
 using testing_support::CatchFatal;
+using testing_support::ExpectMatrixNear;
+using testing_support::ExpectVector;
 using namespace vekt;
 
 namespace {
@@ -15,21 +18,11 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr ERotationOrder kAllOrders[] = {kXYZ, kXZY, kYZX, kYXZ, kZXY, kZYX};
 
-void ExpectVector(const CVector3& actual, const CVector3& expected, float tolerance = 1e-5f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
 void ExpectVector4(const CVector4& actual, const CVector4& expected) {
     EXPECT_EQ(actual.x, expected.x);
     EXPECT_EQ(actual.y, expected.y);
     EXPECT_EQ(actual.z, expected.z);
     EXPECT_EQ(actual.w, expected.w);
-}
-
-void ExpectMatrixNear(const CMatrix4x4& actual, const CMatrix4x4& expected, float tolerance = 1e-5f) {
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual.e[i], expected.e[i], tolerance) << "element " << i;
 }
 
 void ExpectSameBits(const CMatrix4x4& actual, const CMatrix4x4& expected) {

@@ -1,0 +1,586 @@
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <strings.h>
+
+#include "Platform/Win32/SdlWindowAccess.h"
+#include "Platform/Win32/WindowInternal.h"
+
+using namespace win32_internal;
+
+namespace {
+
+DWORD gLastError = ERROR_SUCCESS;
+
+// Handles without anything behind them: their addresses are all that matters.
+alignas(8) char gProgramModule;
+alignas(8) char gApplicationIcon;
+alignas(8) char gArrowCursor;
+
+std::vector<std::unique_ptr<WindowClass>> gClasses;
+std::vector<HWND> gWindows;
+HWND__ gDesktop;
+HWND gFocus = nullptr;
+
+constexpr ATOM kFirstAtom = 0xC000;
+constexpr int kDefaultOuterWidth = 640;
+constexpr int kDefaultOuterHeight = 480;
+
+// Frame widths of a style, all positive: how far the outer rectangle reaches past the client area.
+struct Frame {
+    int left, top, right, bottom;
+    int Width() const { return left + right; }
+    int Height() const { return top + bottom; }
+};
+
+Frame FrameOf(DWORD style, bool menu, DWORD exStyle) {
+    int border = 0;
+    if (style & WS_THICKFRAME) {
+        border = 8;
+    } else if (style & WS_DLGFRAME) {
+        border = 3;
+    } else if (style & WS_BORDER) {
+        border = 1;
+    }
+    if (exStyle & WS_EX_CLIENTEDGE) border += 2;
+    int top = border;
+    if ((style & WS_CAPTION) == WS_CAPTION) top += 23;
+    if (menu) top += 20;
+    return {border, top, border, border};
+}
+
+Frame FrameOf(const HWND__& window) { return FrameOf(window.style, false, window.exStyle); }
+
+bool IsIntegerName(LPCSTR name) { return reinterpret_cast<std::uintptr_t>(name) <= 0xFFFF; }
+
+WindowClass* FindClass(LPCSTR name) {
+    if (name == nullptr) return nullptr;
+    for (const auto& windowClass : gClasses) {
+        const bool matches = IsIntegerName(name)
+                                 ? windowClass->atom == static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(name))
+                                 : strcasecmp(windowClass->name.c_str(), name) == 0;
+        if (matches) return windowClass.get();
+    }
+    return nullptr;
+}
+
+ATOM FreeAtom() {
+    for (ATOM atom = kFirstAtom; atom != 0; ++atom) {
+        const bool used = std::any_of(gClasses.begin(), gClasses.end(),
+                                      [atom](const auto& windowClass) { return windowClass->atom == atom; });
+        if (!used) return atom;
+    }
+    return 0;
+}
+
+template <class T>
+T Fail(DWORD error, T result) {
+    gLastError = error;
+    return result;
+}
+
+HWND__* LiveOrFail(HWND window) {
+    HWND__* record = LiveWindow(window);
+    if (record == nullptr) gLastError = ERROR_INVALID_WINDOW_HANDLE;
+    return record;
+}
+
+RECT DesktopRect() {
+    RECT rect = {0, 0, 0, 0};
+    if (!AcquireVideo()) return rect;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(0, &bounds) == 0) rect = {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    ReleaseVideo();
+    return rect;
+}
+
+// Removes a window from the layer without sending anything.
+void FreeWindow(HWND window) {
+    gWindows.erase(std::remove(gWindows.begin(), gWindows.end(), window), gWindows.end());
+    ForgetCursorOwner(window);
+    DiscardMessagesFor(window);
+    SDL_DestroyWindow(window->sdl);
+    --window->windowClass->windowCount;
+    delete window;
+    ReleaseVideo();
+}
+
+void SendSize(HWND window, WPARAM kind, int width, int height) {
+    Send(window, WM_SIZE, kind, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
+}
+
+// Sets the size the program sees; SDL gets at least one pixel each way.
+void ResizeClient(HWND window, int width, int height) {
+    HWND__& record = *window;
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == record.clientWidth && height == record.clientHeight) return;
+    record.clientWidth = width;
+    record.clientHeight = height;
+    record.sdlWidth = std::max(width, 1);
+    record.sdlHeight = std::max(height, 1);
+    SDL_SetWindowSize(record.sdl, record.sdlWidth, record.sdlHeight);
+    if (!record.minimized) SendSize(window, SIZE_RESTORED, width, height);
+}
+
+void MakeVisible(HWND__& record) {
+    if (record.visible) return;
+    record.visible = true;
+    SDL_ShowWindow(record.sdl);
+}
+
+void Activate(HWND window) {
+    SetFocusWindow(window);
+    SDL_RaiseWindow(window->sdl);
+}
+
+void Minimize(HWND window) {
+    if (window->minimized) return;
+    window->minimized = true;
+    if (gFocus == window) SetFocusWindow(nullptr);
+    SDL_MinimizeWindow(window->sdl);
+    SendSize(window, SIZE_MINIMIZED, 0, 0);
+}
+
+void Restore(HWND window) {
+    if (!window->minimized) return;
+    window->minimized = false;
+    SDL_RestoreWindow(window->sdl);
+    SendSize(window, SIZE_RESTORED, window->clientWidth, window->clientHeight);
+}
+
+void Hide(HWND window) {
+    if (!window->visible) return;
+    window->visible = false;
+    SDL_HideWindow(window->sdl);
+    if (gFocus == window) SetFocusWindow(nullptr);
+}
+
+bool HasSdlBorder(DWORD style) { return (style & (WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME)) != 0; }
+
+// A window's size changed behind the layer's back (the user, the window manager, a switch to
+// full screen): adopt SDL's size unless it is the one the layer asked for.
+void AdoptSdlSize(HWND window) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    if (width == window->sdlWidth && height == window->sdlHeight) return;
+    window->sdlWidth = width;
+    window->sdlHeight = height;
+    window->clientWidth = width;
+    window->clientHeight = height;
+    if (!window->minimized) SendSize(window, SIZE_RESTORED, width, height);
+}
+
+// Frees a window whose creation failed, also when a window procedure threw.
+struct CreationGuard {
+    HWND window;
+    ~CreationGuard() {
+        if (window != nullptr && LiveWindow(window) != nullptr) FreeWindow(window);
+    }
+};
+
+struct DestructionGuard {
+    HWND window;
+    ~DestructionGuard() { FreeWindow(window); }
+};
+
+}  // namespace
+
+namespace win32_internal {
+
+HWND__* LiveWindow(HWND window) {
+    if (window == nullptr) return nullptr;
+    return std::find(gWindows.begin(), gWindows.end(), window) != gWindows.end() ? window : nullptr;
+}
+
+HWND WindowFromSdlId(Uint32 id) {
+    for (HWND window : gWindows) {
+        if (window->sdlId == id) return window;
+    }
+    return nullptr;
+}
+
+const std::vector<HWND>& LiveWindows() { return gWindows; }
+
+HWND FocusWindow() { return gFocus; }
+
+void SetFocusWindow(HWND window) { gFocus = window; }
+
+POINT ClientOrigin(HWND__& window) {
+    POINT origin = {0, 0};
+    if (window.sdl != nullptr) {
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(window.sdl, &x, &y);
+        origin = {x, y};
+    }
+    return origin;
+}
+
+bool AcquireVideo() {
+    const bool first = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (first) {
+        ApplyCursorState();
+        SeedCursorFromSystem();
+    }
+    return true;
+}
+
+void ReleaseVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+void HandleWindowEvent(const SDL_WindowEvent& event) {
+    HWND window = WindowFromSdlId(event.windowID);
+    if (window == nullptr || window->destroying) return;
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: AdoptSdlSize(window); break;
+        case SDL_WINDOWEVENT_MINIMIZED: Minimize(window); break;
+        case SDL_WINDOWEVENT_RESTORED: Restore(window); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: SetFocusWindow(window); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (gFocus == window) SetFocusWindow(nullptr);
+            break;
+        case SDL_WINDOWEVENT_CLOSE: Send(window, WM_CLOSE, 0, 0); break;
+        default: break;
+    }
+}
+
+}  // namespace win32_internal
+
+DWORD GetLastError() { return gLastError; }
+
+void SetLastError(DWORD error) { gLastError = error; }
+
+HMODULE GetModuleHandleA(LPCSTR moduleName) {
+    if (moduleName != nullptr || ShouldFail("GetModuleHandleA")) return Fail<HMODULE>(ERROR_MOD_NOT_FOUND, nullptr);
+    return reinterpret_cast<HMODULE>(&gProgramModule);
+}
+
+HICON LoadIconA(HINSTANCE module, LPCSTR name) {
+    if (module != nullptr || name != IDI_APPLICATION) return Fail<HICON>(ERROR_RESOURCE_NAME_NOT_FOUND, nullptr);
+    return reinterpret_cast<HICON>(&gApplicationIcon);
+}
+
+HCURSOR LoadCursorA(HINSTANCE module, LPCSTR name) {
+    if (module != nullptr || name != IDC_ARROW) return Fail<HCURSOR>(ERROR_RESOURCE_NAME_NOT_FOUND, nullptr);
+    return reinterpret_cast<HCURSOR>(&gArrowCursor);
+}
+
+ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
+    if (windowClass == nullptr || windowClass->cbSize != sizeof(WNDCLASSEXA) || windowClass->lpfnWndProc == nullptr ||
+        windowClass->lpszClassName == nullptr || IsIntegerName(windowClass->lpszClassName) ||
+        windowClass->cbClsExtra < 0 || windowClass->cbWndExtra < 0) {
+        return Fail<ATOM>(ERROR_INVALID_PARAMETER, 0);
+    }
+    if (ShouldFail("RegisterClassExA")) return Fail<ATOM>(ERROR_NOT_ENOUGH_MEMORY, 0);
+    if (FindClass(windowClass->lpszClassName) != nullptr) return Fail<ATOM>(ERROR_CLASS_ALREADY_EXISTS, 0);
+    const ATOM atom = FreeAtom();
+    if (atom == 0) return Fail<ATOM>(ERROR_NOT_ENOUGH_MEMORY, 0);
+
+    auto record = std::make_unique<WindowClass>();
+    record->name = windowClass->lpszClassName;
+    record->atom = atom;
+    record->style = windowClass->style;
+    record->procedure = windowClass->lpfnWndProc;
+    record->windowExtraBytes = windowClass->cbWndExtra;
+    record->instance = windowClass->hInstance;
+    gClasses.push_back(std::move(record));
+    return atom;
+}
+
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
+    WindowClass* windowClass = FindClass(className);
+    if (windowClass == nullptr) return Fail<BOOL>(ERROR_CLASS_DOES_NOT_EXIST, FALSE);
+    if (windowClass->windowCount > 0) return Fail<BOOL>(ERROR_CLASS_HAS_WINDOWS, FALSE);
+    gClasses.erase(std::find_if(gClasses.begin(), gClasses.end(),
+                                [windowClass](const auto& entry) { return entry.get() == windowClass; }));
+    return TRUE;
+}
+
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int nWidth,
+                     int nHeight, HWND parent, HMENU menu, HINSTANCE module, LPVOID param) {
+    WindowClass* windowClass = FindClass(className);
+    if (windowClass == nullptr) return Fail<HWND>(ERROR_CANNOT_FIND_WND_CLASS, nullptr);
+    if (parent == &gDesktop) parent = nullptr;
+    if (parent != nullptr && LiveWindow(parent) == nullptr) return Fail<HWND>(ERROR_INVALID_WINDOW_HANDLE, nullptr);
+    if ((style & WS_CHILD) != 0 && parent == nullptr) return Fail<HWND>(ERROR_INVALID_PARAMETER, nullptr);
+    if (ShouldFail("CreateWindowExA")) return Fail<HWND>(ERROR_NOT_ENOUGH_MEMORY, nullptr);
+    if (!AcquireVideo()) return Fail<HWND>(ERROR_GEN_FAILURE, nullptr);
+
+    const Frame frame = FrameOf(style, menu != nullptr, exStyle);
+    const int outerWidth = nWidth == CW_USEDEFAULT ? kDefaultOuterWidth : nWidth;
+    const int outerHeight = nWidth == CW_USEDEFAULT ? kDefaultOuterHeight : nHeight;
+    const int clientWidth = std::max(outerWidth - frame.Width(), 0);
+    const int clientHeight = std::max(outerHeight - frame.Height(), 0);
+    int sdlX = SDL_WINDOWPOS_UNDEFINED;
+    int sdlY = SDL_WINDOWPOS_UNDEFINED;
+    if (x != CW_USEDEFAULT) {
+        const POINT base = parent != nullptr ? ClientOrigin(*parent) : POINT{0, 0};
+        sdlX = base.x + x + frame.left;
+        sdlY = base.y + y + frame.top;
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (!HasSdlBorder(style)) flags |= SDL_WINDOW_BORDERLESS;
+    if (exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    const char* text = windowName != nullptr ? windowName : "";
+    SDL_Window* sdl = SDL_CreateWindow(text, sdlX, sdlY, std::max(clientWidth, 1), std::max(clientHeight, 1), flags);
+    if (sdl == nullptr) {
+        ReleaseVideo();
+        return Fail<HWND>(ERROR_GEN_FAILURE, nullptr);
+    }
+
+    HWND window = new HWND__;
+    window->sdl = sdl;
+    window->sdlId = SDL_GetWindowID(sdl);
+    window->windowClass = windowClass;
+    window->procedure = windowClass->procedure;
+    window->extraBytes.assign(static_cast<std::size_t>(windowClass->windowExtraBytes), 0);
+    window->style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
+    window->exStyle = exStyle;
+    window->parent = parent;
+    window->instance = module;
+    window->text = text;
+    window->clientWidth = clientWidth;
+    window->clientHeight = clientHeight;
+    SDL_GetWindowSize(sdl, &window->sdlWidth, &window->sdlHeight);
+    ++windowClass->windowCount;
+    gWindows.push_back(window);
+
+    CreationGuard guard{window};
+    CREATESTRUCTA create = {param, module, menu, parent, outerHeight, outerWidth, y, x, static_cast<LONG>(style),
+                            text, className, exStyle};
+    if (Send(window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == FALSE) return nullptr;
+    if (Send(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        DestroyWindow(window);
+        return nullptr;
+    }
+    if (LiveWindow(window) == nullptr) return nullptr;  // the procedure destroyed it
+    SendSize(window, SIZE_RESTORED, clientWidth, clientHeight);
+    if (LiveWindow(window) != nullptr && (style & WS_VISIBLE) != 0) ShowWindow(window, SW_SHOW);
+    guard.window = nullptr;
+    return LiveWindow(window);
+}
+
+BOOL DestroyWindow(HWND window) {
+    HWND__* record = LiveOrFail(window);
+    if (record == nullptr) return FALSE;
+    if (record->destroying) return TRUE;
+    record->destroying = true;
+    // The window keeps the mouse capture until it is freed, so that its procedure still sees it
+    // during WM_DESTROY.
+    DestructionGuard guard{window};
+    Hide(window);
+    Send(window, WM_DESTROY, 0, 0);
+    std::vector<HWND> children;
+    for (HWND other : gWindows) {
+        if (other->parent == window) children.push_back(other);
+    }
+    for (HWND child : children) DestroyWindow(child);
+    Send(window, WM_NCDESTROY, 0, 0);
+    return TRUE;
+}
+
+BOOL IsWindow(HWND window) { return window == &gDesktop || LiveWindow(window) != nullptr; }
+
+BOOL IsIconic(HWND window) {
+    const HWND__* record = LiveWindow(window);
+    return record != nullptr && record->minimized;
+}
+
+BOOL IsWindowVisible(HWND window) {
+    const HWND__* record = LiveWindow(window);
+    if (record == nullptr || !record->visible) return FALSE;
+    return record->parent == nullptr || IsWindowVisible(record->parent);
+}
+
+HWND GetParent(HWND window) {
+    const HWND__* record = LiveOrFail(window);
+    return record != nullptr ? record->parent : nullptr;
+}
+
+HWND GetDesktopWindow() { return &gDesktop; }
+
+HWND GetForegroundWindow() { return gFocus; }
+
+BOOL ShowWindow(HWND window, int command) {
+    HWND__* record = LiveOrFail(window);
+    if (record == nullptr) return FALSE;
+    const BOOL wasVisible = record->visible ? TRUE : FALSE;
+    switch (command) {
+        case SW_HIDE: Hide(window); break;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE:
+            MakeVisible(*record);
+            Minimize(window);
+            break;
+        case SW_SHOWNA: MakeVisible(*record); break;
+        case SW_SHOWNOACTIVATE:
+            MakeVisible(*record);
+            Restore(window);
+            break;
+        case SW_SHOW:
+            MakeVisible(*record);
+            Activate(window);
+            break;
+        case SW_MAXIMIZE:
+            MakeVisible(*record);
+            Restore(window);
+            SDL_MaximizeWindow(record->sdl);
+            Activate(window);
+            break;
+        case SW_SHOWNORMAL:
+        case SW_RESTORE:
+        case SW_SHOWDEFAULT:
+            MakeVisible(*record);
+            Restore(window);
+            Activate(window);
+            break;
+        default: return Fail<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
+    }
+    return wasVisible;
+}
+
+BOOL UpdateWindow(HWND window) { return LiveOrFail(window) != nullptr ? TRUE : FALSE; }
+
+BOOL SetWindowTextA(HWND window, LPCSTR text) {
+    HWND__* record = LiveOrFail(window);
+    if (record == nullptr) return FALSE;
+    record->text = text != nullptr ? text : "";
+    SDL_SetWindowTitle(record->sdl, record->text.c_str());
+    return TRUE;
+}
+
+int GetWindowTextA(HWND window, LPSTR text, int maxCount) {
+    const HWND__* record = LiveOrFail(window);
+    if (record == nullptr || text == nullptr || maxCount <= 0) return 0;
+    const int count = std::min(static_cast<int>(record->text.size()), maxCount - 1);
+    std::memcpy(text, record->text.data(), static_cast<std::size_t>(count));
+    text[count] = '\0';
+    return count;
+}
+
+BOOL GetClientRect(HWND window, RECT* rect) {
+    if (rect == nullptr) return Fail<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
+    if (window == &gDesktop) {
+        const RECT desktop = DesktopRect();
+        *rect = {0, 0, desktop.right - desktop.left, desktop.bottom - desktop.top};
+        return TRUE;
+    }
+    const HWND__* record = LiveOrFail(window);
+    if (record == nullptr) return FALSE;
+    *rect = record->minimized ? RECT{0, 0, 0, 0} : RECT{0, 0, record->clientWidth, record->clientHeight};
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND window, RECT* rect) {
+    if (rect == nullptr) return Fail<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
+    if (window == &gDesktop) {
+        *rect = DesktopRect();
+        return TRUE;
+    }
+    HWND__* record = LiveOrFail(window);
+    if (record == nullptr) return FALSE;
+    const POINT origin = ClientOrigin(*record);
+    const Frame frame = FrameOf(*record);
+    *rect = {origin.x - frame.left, origin.y - frame.top, origin.x + record->clientWidth + frame.right,
+             origin.y + record->clientHeight + frame.bottom};
+    return TRUE;
+}
+
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) { return AdjustWindowRectEx(rect, style, menu, 0); }
+
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
+    if (rect == nullptr) return Fail<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
+    const Frame frame = FrameOf(style, menu != FALSE, exStyle);
+    rect->left -= frame.left;
+    rect->top -= frame.top;
+    rect->right += frame.right;
+    rect->bottom += frame.bottom;
+    return TRUE;
+}
+
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    HWND__* record = LiveOrFail(window);
+    if (record == nullptr) return FALSE;
+    const Frame frame = FrameOf(*record);
+    if ((flags & SWP_NOMOVE) == 0) {
+        const POINT base = record->parent != nullptr ? ClientOrigin(*record->parent) : POINT{0, 0};
+        SDL_SetWindowPosition(record->sdl, base.x + x + frame.left, base.y + y + frame.top);
+    }
+    if ((flags & SWP_NOZORDER) == 0) {
+        if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
+            const bool topmost = insertAfter == HWND_TOPMOST;
+            record->exStyle = topmost ? (record->exStyle | WS_EX_TOPMOST) : (record->exStyle & ~WS_EX_TOPMOST);
+            SDL_SetWindowAlwaysOnTop(record->sdl, topmost ? SDL_TRUE : SDL_FALSE);
+        } else if (insertAfter == HWND_TOP && (flags & SWP_NOACTIVATE) == 0) {
+            SDL_RaiseWindow(record->sdl);
+        }
+    }
+    if (flags & SWP_FRAMECHANGED) SDL_SetWindowBordered(record->sdl, HasSdlBorder(record->style) ? SDL_TRUE : SDL_FALSE);
+    if ((flags & SWP_NOSIZE) == 0) ResizeClient(window, cx - frame.Width(), cy - frame.Height());
+    if (LiveWindow(window) == nullptr) return TRUE;
+    if (flags & SWP_HIDEWINDOW) {
+        Hide(window);
+    } else if (flags & SWP_SHOWWINDOW) {
+        MakeVisible(*record);
+        if ((flags & SWP_NOACTIVATE) == 0) Activate(window);
+    }
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
+    return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LONG_PTR GetWindowLongPtrA(HWND window, int index) {
+    const HWND__* record = LiveOrFail(window);
+    if (record == nullptr) return 0;
+    switch (index) {
+        case GWLP_USERDATA: return record->userData;
+        case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(record->procedure);
+        case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(record->instance);
+        case GWL_EXSTYLE: return record->exStyle;
+        case GWL_STYLE:
+            return record->style | (record->visible ? WS_VISIBLE : 0) | (record->minimized ? WS_MINIMIZE : 0);
+        default: break;
+    }
+    if (index < 0 || static_cast<std::size_t>(index) + sizeof(LONG_PTR) > record->extraBytes.size()) {
+        return Fail<LONG_PTR>(ERROR_INVALID_INDEX, 0);
+    }
+    LONG_PTR value = 0;
+    std::memcpy(&value, record->extraBytes.data() + index, sizeof value);
+    return value;
+}
+
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
+    HWND__* record = LiveOrFail(window);
+    if (record == nullptr) return 0;
+    const LONG_PTR previous = GetWindowLongPtrA(window, index);
+    switch (index) {
+        case GWLP_USERDATA: record->userData = value; break;
+        case GWLP_WNDPROC:
+            if (value == 0) return Fail<LONG_PTR>(ERROR_INVALID_PARAMETER, 0);
+            record->procedure = reinterpret_cast<WNDPROC>(value);
+            break;
+        case GWLP_HINSTANCE: record->instance = reinterpret_cast<HINSTANCE>(value); break;
+        case GWL_EXSTYLE: record->exStyle = static_cast<DWORD>(value); break;
+        case GWL_STYLE:
+            record->style = static_cast<DWORD>(value) & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
+            SDL_SetWindowBordered(record->sdl, HasSdlBorder(record->style) ? SDL_TRUE : SDL_FALSE);
+            break;
+        default:
+            if (index < 0 || static_cast<std::size_t>(index) + sizeof(LONG_PTR) > record->extraBytes.size()) {
+                return Fail<LONG_PTR>(ERROR_INVALID_INDEX, 0);
+            }
+            std::memcpy(record->extraBytes.data() + index, &value, sizeof value);
+            break;
+    }
+    return previous;
+}
+
+SDL_Window* SdlWindowFromHandle(HWND window) {
+    const HWND__* record = LiveWindow(window);
+    return record != nullptr ? record->sdl : nullptr;
+}
