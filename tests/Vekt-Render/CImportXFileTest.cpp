@@ -11,6 +11,7 @@
 
 #include "ExpectThrows.h"
 #include "LogCapture.h"
+#include "XFileReaderProbe.h"
 #include "Vekt-Render/DirectX/CImportXFile.h"
 
 using namespace vekt;
@@ -86,6 +87,8 @@ std::vector<Triangle> Triangles(const SSubMesh& subMesh) {
 
 class ImportXFileTest : public ::testing::Test {
 protected:
+    void SetUp() override { SKIP_WITHOUT_XFILE_READER(); }
+
     EResult Import(const std::string& path) { return importer_.ImportFile(path); }
     SSubMesh SubMesh(std::uint32_t index) {
         SSubMesh subMesh;
