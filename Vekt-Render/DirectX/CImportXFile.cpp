@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "Platform/D3DX9/D3DX9Image.h"
 #include "Platform/D3DX9/XFileTemplates.h"
 #include "Vekt-Common/Interface/Exceptions.h"
 #include "Vekt-Common/Interface/Log.h"
@@ -907,8 +908,8 @@ bool CImportXFile::IsAlphaImage(const std::string& textureFile) const {
     if (resourceManager_ == nullptr) return false;
     const std::string path = resourceManager_->FindResourceFile("Texture", textureFile);
     if (path.empty()) return false;
-    // The image reader of the platform layer is not available yet: no file counts as 32-bit ARGB.
-    return false;
+    D3DXIMAGE_INFO info{};
+    return SUCCEEDED(D3DXGetImageInfoFromFileA(path.c_str(), &info)) && info.Format == D3DFMT_A8R8G8B8;
 }
 
 }  // namespace vekt

@@ -9,9 +9,11 @@
 #include <tuple>
 #include <vector>
 
+#include <zlib.h>
+
 #include "ExpectThrows.h"
 #include "LogCapture.h"
-#include "XFileReaderProbe.h"
+#include "Vekt-Render/CResourceManager.h"
 #include "Vekt-Render/DirectX/CImportXFile.h"
 
 using namespace vekt;
@@ -85,9 +87,38 @@ std::vector<Triangle> Triangles(const SSubMesh& subMesh) {
     return triangles;
 }
 
+// A 2 × 2 PNG, with an alpha channel or without.
+std::string Png(bool alpha) {
+    auto chunk = [](const char* type, const std::string& data) {
+        std::string bytes;
+        const std::uint32_t length = static_cast<std::uint32_t>(data.size());
+        for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((length >> shift) & 0xFF);
+        const std::string body = std::string(type, 4) + data;
+        const auto crc = static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+        bytes += body;
+        for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((crc >> shift) & 0xFF);
+        return bytes;
+    };
+    const int channels = alpha ? 4 : 3;
+    const std::string header = {0, 0, 0, 2, 0, 0, 0, 2, 8, static_cast<char>(alpha ? 6 : 2), 0, 0, 0};
+    std::string rows;
+    for (int row = 0; row < 2; ++row) rows += std::string(1, '\0') + std::string(2 * channels, '\x80');
+    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+    std::string packed(packedSize, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.data()),
+             static_cast<uLong>(rows.size()));
+    packed.resize(packedSize);
+    return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
+}
+
+class CTextureFile : public CResource {
+public:
+    CTextureFile(IRenderDevice*, const SResourceSpec& spec) : CResource(spec) {}
+};
+
 class ImportXFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { SKIP_WITHOUT_XFILE_READER(); }
 
     EResult Import(const std::string& path) { return importer_.ImportFile(path); }
     SSubMesh SubMesh(std::uint32_t index) {
@@ -298,6 +329,36 @@ TEST_F(ImportXFileTest, TextureNamesChooseHowTheMaterialIsDrawn) {
         ASSERT_EQ(material.textureStages.size(), 1u);
     }
     EXPECT_EQ(Material(3).textureStages[0].textureFile, "shade_vektmul2.png");
+}
+
+TEST_F(ImportXFileTest, AnUnmarkedTextureWithAlphaIsBlendedWhenItsFileIsFound) {
+    const fs::path folder = fs::temp_directory_path() / ("vekt-import-textures-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "leaf.png", std::ios::binary) << Png(true);
+    std::ofstream(folder / "rock.png", std::ios::binary) << Png(false);
+    CResourceManager resources(nullptr);
+    ASSERT_TRUE(resources.RegisterResourceType<CTextureFile>("Texture", ""));
+    ASSERT_TRUE(resources.AddFolder(folder.string(), ""));
+
+    const std::string material = "Material { 1.0;1.0;1.0;1.0;; 20.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"";
+    CTempXFile file(MeshFile("MeshMaterialList { 3; 3; 0,1,2;; " + material + "leaf.png\"; } } " + material +
+                                 "rock.png\"; } } " + material + "absent.png\"; } } }",
+                             "3; 3;0,1,2;, 3;0,1,2;, 3;0,1,2;;"));
+    CImportXFile importer(&resources);
+    ASSERT_EQ(importer.ImportFile(file.Path()), kOK);
+    struct Expected {
+        unsigned cull, alphaTest, alphaRef, blend;
+    };
+    const Expected expected[] = {{2, 1, 16, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        SMaterial result;
+        importer.GetMaterial(i, result);
+        EXPECT_EQ(result.renderState.CullMode(), expected[i].cull) << i;
+        EXPECT_EQ(result.renderState.AlphaTest(), expected[i].alphaTest) << i;
+        EXPECT_EQ(result.renderState.AlphaRef(), expected[i].alphaRef) << i;
+        EXPECT_EQ(result.renderState.BlendMode(), expected[i].blend) << i;
+    }
+    fs::remove_all(folder);
 }
 
 TEST_F(ImportXFileTest, SkinnedMeshFindsItsBoneFrames) {

@@ -7,7 +7,6 @@
 
 #include "tools/XDump.h"
 #include "tools/XFileWriter.h"
-#include "XFileReaderProbe.h"
 
 namespace fs = std::filesystem;
 using xwriter::EFormat;
@@ -66,7 +65,6 @@ xwriter::SModel Model() {
 }  // namespace
 
 TEST(XDump, EveryFormOfAModelDumpsAlike) {
-    SKIP_WITHOUT_XFILE_READER();
     const xwriter::SModel models[] = {Model(), xwriter::Grid(6)};
     for (const xwriter::SModel& model : models) {
         int result = -1;
@@ -81,7 +79,6 @@ TEST(XDump, EveryFormOfAModelDumpsAlike) {
 }
 
 TEST(XDump, ShowsTheModelAsTheEngineSeesIt) {
-    SKIP_WITHOUT_XFILE_READER();
     int result = -1;
     const std::string dump = DumpOf(xwriter::Write(Model(), EFormat::kText), "model.x", &result);
     ASSERT_EQ(result, 0);
@@ -102,7 +99,6 @@ TEST(XDump, ShowsTheModelAsTheEngineSeesIt) {
 }
 
 TEST(XDump, FailuresShowTheCodeAndTheWarnings) {
-    SKIP_WITHOUT_XFILE_READER();
     int result = -1;
     const std::string broken = "xof 0303txt 0032\nMesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; "
                                "MeshTextureCoords { 1; 0.0;0.0;; } }";
