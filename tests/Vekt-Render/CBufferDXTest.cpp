@@ -8,6 +8,8 @@
 
 #include "DeviceDXFixture.h"
 #include "ExpectThrows.h"
+#include "Platform/D3D9/ShaderCode.h"
+#include "Vekt-Render/DirectX/DXUtility.h"
 #include "Vekt-Render/DirectX/CIndexBufferDX.h"
 #include "Vekt-Render/DirectX/CVertexBufferDX.h"
 
@@ -176,6 +178,100 @@ TEST_F(BufferDXTest, DeletingASubBufferMovesTheLaterOnesWithTheirContents) {
     IBuffer* other = Create(2, kVertex, 2);
     EXPECT_EQ(manager->AllocateGroupResources(2), kOutOfMemory);
     EXPECT_FALSE(other->IsAllocated());
+}
+
+// --- Drawing from sub-buffers ---
+
+const SMeshDataStruct kColourVertex = {{kFloat3, kPosition0}, {kColour, kDiffuse}};
+
+struct SColourVertex {
+    float x, y, z;
+    D3DCOLOR colour;
+};
+
+const char* const kColourVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 Position;
+layout(location = 4) in vec4 Colour;
+out vec4 vColour;
+void main() {
+    gl_Position = vec4(Position, 1.0);
+    vColour = Colour;
+}
+)";
+
+const char* const kColourPixelShader = R"(#version 330 core
+in vec4 vColour;
+out vec4 FragColour;
+void main() { FragColour = vColour; }
+)";
+
+void FillQuad(IBuffer* vertices, IBuffer* indices, float left, float right, D3DCOLOR colour) {
+    const SColourVertex quad[4] = {
+        {left, -1, 0.5f, colour}, {left, 1, 0.5f, colour}, {right, 1, 0.5f, colour}, {right, -1, 0.5f, colour}};
+    std::memcpy(vertices->Lock(0, 4), quad, sizeof quad);
+    vertices->Unlock();
+    const WORD corners[6] = {0, 1, 2, 0, 2, 3};
+    std::memcpy(indices->Lock(0, 6), corners, sizeof corners);
+    indices->Unlock();
+}
+
+void DrawQuad(IDirect3DDevice9* d3d, IBuffer* vertices, IBuffer* indices) {
+    vertices->UseAsDataSource(0, kDefaultStride, 0);
+    indices->UseAsDataSource(0, kDefaultStride, 0);
+    EXPECT_EQ(d3d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, static_cast<INT>(vertices->GetRootOffset()), 0, 4,
+                                        indices->GetRootOffset(), 2),
+              D3D_OK);
+}
+
+// Two quads drawn from sub-buffers that moved down in their shared roots when the ones before
+// them were deleted: each is drawn from its new place with its contents.
+TEST_F(BufferDXTest, SubBuffersDrawFromTheirPlaceInSharedRoots) {
+    IBuffer* spareVertices = Create(4, kColourVertex);
+    IBuffer* spareIndices = Create(6, kIndex16);
+    IBuffer* leftVertices = Create(4, kColourVertex);
+    IBuffer* leftIndices = Create(6, kIndex16);
+    IBuffer* rightVertices = Create(4, kColourVertex);
+    IBuffer* rightIndices = Create(6, kIndex16);
+    ASSERT_EQ(manager->AllocateGroupResources(1), kOK);
+    FillQuad(spareVertices, spareIndices, -1, 1, D3DCOLOR_XRGB(0, 0, 255));
+    FillQuad(leftVertices, leftIndices, -1, 0, D3DCOLOR_XRGB(255, 0, 0));
+    FillQuad(rightVertices, rightIndices, 0, 1, D3DCOLOR_XRGB(0, 255, 0));
+    ASSERT_EQ(manager->DeleteBuffer(spareVertices, false), kOK);
+    ASSERT_EQ(manager->DeleteBuffer(spareIndices, false), kOK);
+    EXPECT_EQ(rightVertices->GetRootOffset(), 4u);
+    EXPECT_EQ(rightIndices->GetRootOffset(), 6u);
+
+    IDirect3DDevice9* d3d = device->GetD3DDevice();
+    IDirect3DVertexShader9* vertexShader = nullptr;
+    IDirect3DPixelShader9* pixelShader = nullptr;
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    D3DVERTEXELEMENT9 elements[MAXD3DDECLLENGTH + 1];
+    ASSERT_TRUE(VertexDeclFromDataStruct(kColourVertex, elements));
+    ASSERT_EQ(d3d->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    ASSERT_EQ(d3d->CreateVertexShader(MakeShaderCode(kShaderCodeVertex, kColourVertexShader).data(), &vertexShader),
+              D3D_OK);
+    ASSERT_EQ(d3d->CreatePixelShader(MakeShaderCode(kShaderCodePixel, kColourPixelShader).data(), &pixelShader),
+              D3D_OK);
+    d3d->SetVertexDeclaration(declaration);
+    d3d->SetVertexShader(vertexShader);
+    d3d->SetPixelShader(pixelShader);
+    d3d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+
+    ASSERT_EQ(device->ClearBackBuffer(true, D3DCOLOR_XRGB(0, 0, 0), true, 1.0f), kOK);
+    ASSERT_EQ(device->StartRender(), kOK);
+    DrawQuad(d3d, leftVertices, leftIndices);
+    DrawQuad(d3d, rightVertices, rightIndices);
+    ASSERT_EQ(device->FinishRender(), kOK);
+    const std::vector<std::uint32_t> picture = ReadBack();
+    EXPECT_EQ(picture[std::size_t(kHeight / 2) * kWidth + kWidth / 4] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(picture[std::size_t(kHeight / 2) * kWidth + 3 * kWidth / 4] & 0xFFFFFF, 0x00FF00u);
+
+    d3d->SetVertexShader(nullptr);
+    d3d->SetPixelShader(nullptr);
+    d3d->SetVertexDeclaration(nullptr);
+    declaration->Release();
+    vertexShader->Release();
+    pixelShader->Release();
 }
 
 }  // namespace
