@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Mora-Engine/IMesh.h"
+#include "tools/meshview/FrameStatistics.h"
+#include "tools/meshview/MeshViewOptions.h"
+#include "tools/meshview/SceneLayout.h"
+
+namespace {
+
+using meshview::ParseOptions;
+
+TEST(MeshViewOptions, ReadsEngineFramesAndFiles) {
+    std::string error;
+    const auto options = ParseOptions({"--engine", "irrlicht", "a.x", "--frames", "12", "dir/b.x"}, error);
+    ASSERT_TRUE(options.has_value()) << error;
+    EXPECT_EQ(options->engineName, "irrlicht");
+    EXPECT_EQ(options->engineType, 2);
+    EXPECT_EQ(options->frames, 12);
+    EXPECT_EQ(options->files, (std::vector<std::string>{"a.x", "dir/b.x"}));
+
+    const auto defaults = ParseOptions({"a.x"}, error);
+    ASSERT_TRUE(defaults.has_value());
+    EXPECT_EQ(defaults->engineType, 0);
+    EXPECT_EQ(defaults->frames, 0);
+    EXPECT_EQ(ParseOptions({"--engine", "legacy", "a.x"}, error)->engineType, 1);
+}
+
+TEST(MeshViewOptions, RefusesWhatItCannotUse) {
+    const std::vector<std::vector<std::string>> bad = {
+        {},
+        {"--engine", "vulkan", "a.x"},
+        {"--engine"},
+        {"--frames", "0", "a.x"},
+        {"--frames", "-3", "a.x"},
+        {"--frames", "5x", "a.x"},
+        {"a.x", "--frames"},
+        {"--fast", "a.x"},
+    };
+    for (const auto& arguments : bad) {
+        std::string error;
+        EXPECT_FALSE(ParseOptions(arguments, error).has_value()) << testing::PrintToString(arguments);
+        EXPECT_FALSE(error.empty());
+    }
+    std::string error;
+    EXPECT_TRUE(ParseOptions({"--help"}, error)->help);
+}
+
+TEST(FrameStatistics, MeanRateAndNearestRankPercentile) {
+    std::vector<double> frames(100, 0.010);
+    frames[42] = 0.050;  // one slow frame in a hundred is the 99th percentile's edge, not past it
+    const auto statistics = meshview::Summarise(0.5, frames);
+    EXPECT_EQ(statistics.frames, 101);
+    EXPECT_NEAR(statistics.meanMilliseconds, 10.4, 1e-9);
+    EXPECT_NEAR(statistics.framesPerSecond, 100.0 / 1.04, 1e-9);
+    EXPECT_NEAR(statistics.percentile99Milliseconds, 10.0, 1e-9);
+    EXPECT_NEAR(statistics.firstFrameMilliseconds, 500.0, 1e-9);
+
+    frames[7] = 0.070;  // two slow frames: the percentile reaches the slower-than-usual ones
+    EXPECT_NEAR(meshview::Summarise(0.5, frames).percentile99Milliseconds, 50.0, 1e-9);
+
+    const auto single = meshview::Summarise(0.25, {});
+    EXPECT_EQ(single.frames, 1);
+    EXPECT_EQ(single.framesPerSecond, 0.0);
+    std::ostringstream printed;
+    meshview::Print(printed, single);
+    EXPECT_NE(printed.str().find("time to first frame: 250.00 ms"), std::string::npos);
+}
+
+// A mesh of given vertices; nothing else of it is used.
+class PointMesh : public mora::IMesh {
+public:
+    explicit PointMesh(std::vector<std::array<float, 3>> points) : points_(std::move(points)) {}
+    mora::IModel* CreateModel(float, float, float) override { return nullptr; }
+    void RemoveModel(mora::IModel*) override {}
+    int GetNumTriangles() override { return 0; }
+    void BeginEnumTriangles() override {}
+    bool GetTriangle(float*, float*, float*) override { return false; }
+    void EndEnumTriangles() override {}
+    int GetNumVertices() override { return static_cast<int>(points_.size()); }
+    void BeginEnumVertices() override { next_ = 0; }
+    bool GetVertex(float position[3]) override {
+        if (next_ >= points_.size()) return false;
+        for (int i = 0; i < 3; ++i) position[i] = points_[next_][i];
+        ++next_;
+        return true;
+    }
+    void EndEnumVertices() override {}
+    int GetNumNodes() override { return 1; }
+
+private:
+    std::vector<std::array<float, 3>> points_;
+    std::size_t next_ = 0;
+};
+
+TEST(SceneLayout, ModelsStandSideBySideWithoutOverlapping) {
+    PointMesh wide({{0, 0, 0}, {4, 2, 1}});
+    PointMesh offCentre({{10, 10, 10}, {12, 14, 12}});
+    const meshview::SExtent first = meshview::MeasureMesh(wide);
+    const meshview::SExtent second = meshview::MeasureMesh(offCentre);
+    EXPECT_EQ(first.max, (std::array<float, 3>{4, 2, 1}));
+    EXPECT_EQ(second.min, (std::array<float, 3>{10, 10, 10}));
+
+    const meshview::SLayout layout = meshview::LayOut({first, second}, 0.9f, 16.0f / 9.0f);
+    ASSERT_EQ(layout.modelPositions.size(), 2u);
+    // World bounds of each placed model: position + its own extent.
+    const float firstRight = layout.modelPositions[0][0] + first.max[0];
+    const float secondLeft = layout.modelPositions[1][0] + second.min[0];
+    EXPECT_NEAR(secondLeft - firstRight, 1.0f, 1e-5f);  // a quarter of the largest size, 4
+    const float rowLeft = layout.modelPositions[0][0] + first.min[0];
+    const float rowRight = layout.modelPositions[1][0] + second.max[0];
+    EXPECT_NEAR(rowLeft, -rowRight, 1e-5f);  // the row is centred on the origin
+    EXPECT_NEAR(layout.modelPositions[1][1] + 12.0f, 0.0f, 1e-5f);  // centred on Y
+    EXPECT_NEAR(layout.modelPositions[1][2] + 11.0f, 0.0f, 1e-5f);  // and on Z
+
+    // The camera sees the whole row: its half-width fits in the horizontal view.
+    const float distance = -layout.camera[2];
+    EXPECT_GT(distance, 0.0f);
+    EXPECT_LE(rowRight, distance * std::tan(0.45f) * 16.0f / 9.0f);
+}
+
+TEST(SceneLayout, EmptyMeshesStillGetPlaces) {
+    PointMesh empty({});
+    const meshview::SExtent extent = meshview::MeasureMesh(empty);
+    const meshview::SLayout layout = meshview::LayOut({extent, extent}, 0.9f, 1.0f);
+    ASSERT_EQ(layout.modelPositions.size(), 2u);
+    EXPECT_LT(layout.modelPositions[0][0], layout.modelPositions[1][0]);
+    EXPECT_TRUE(std::isfinite(layout.camera[2]));
+}
+
+}  // namespace
