@@ -4,11 +4,14 @@
 
 namespace vekt {
 
-CPositionNode::CPositionNode(const CMatrix4x4& matrix) : matrix_(matrix) {}
+CPositionNode::CPositionNode(const CMatrix4x4& matrix) : matrix_(matrix), absMatrix_(matrix) {}
 
 CPositionNode::CPositionNode(const CVector3& position, const CVector3& angles, ERotationOrder order,
                              const CVector3& scale) {
-    VEKT_GUARD("vekt::CPositionNode::CPositionNode", [&] { matrix_ = CPositionMatrix(position, angles, order, scale); });
+    VEKT_GUARD("vekt::CPositionNode::CPositionNode", [&] {
+        matrix_ = CPositionMatrix(position, angles, order, scale);
+        absMatrix_ = matrix_;
+    });
 }
 
 CPositionNode::~CPositionNode() {

@@ -72,7 +72,8 @@ public:
     const CChildList& Children() const { return children_; }
 
 protected:
-    // For a derived class that sets the local matrix itself.
+    // For a derived class that sets the local matrix itself (and then calls
+    // ComputeAbsMatrix(kIdentityMatrix) to start the absolute matrix from it).
     CPositionNode() = default;
 
     // The two halves of Render, for derived classes that do their own work in between:
@@ -85,7 +86,9 @@ private:
     void DetachFirstChild();
 
     CPositionMatrix matrix_;
-    CMatrix4x4 absMatrix_;
+    // Starts as the local matrix, what a first update would give a root, so that reading it
+    // early never meets unset memory.
+    CMatrix4x4 absMatrix_ = kIdentityMatrix;
     IPositionNode* parent_ = nullptr;
     CChildList children_;
 };

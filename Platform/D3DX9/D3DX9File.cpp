@@ -1,11 +1,23 @@
 #include "Platform/D3DX9/D3DX9File.h"
 
+#include <cstring>
+#include <memory>
 #include <new>
+#include <string>
+#include <vector>
+
+#include "Platform/D3DX9/FileBytes.h"
+#include "Platform/D3DX9/XFileParser.h"
 
 namespace {
 
-// Placeholder reader until the parser lands: it registers nothing and parses nothing.
-class CPendingXFile final : public ID3DXFile {
+using xfile::CTemplateRegistry;
+using xfile::CXFileDocument;
+using xfile::SDataObject;
+
+// Reference counting shared by the three objects; the last Release deletes.
+template <class TInterface>
+class CReferenceCounted : public TInterface {
 public:
     ULONG AddRef() override { return ++m_references; }
     ULONG Release() override {
@@ -13,26 +25,231 @@ public:
         if (remaining == 0) delete this;
         return remaining;
     }
-    HRESULT CreateEnumObject(LPCVOID source, D3DXF_FILELOADOPTIONS, ID3DXFileEnumObject** enumObject) override {
-        if (source == nullptr || enumObject == nullptr) return D3DXFERR_BADVALUE;
-        *enumObject = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT RegisterTemplates(LPCVOID data, SIZE_T size) override {
-        return data == nullptr || size == 0 ? D3DXFERR_BADVALUE : S_OK;
-    }
-    HRESULT RegisterEnumTemplates(ID3DXFileEnumObject* enumObject) override {
-        return enumObject == nullptr ? D3DXFERR_BADVALUE : S_OK;
-    }
+
+protected:
+    virtual ~CReferenceCounted() = default;
 
 private:
     ULONG m_references = 1;
+};
+
+class CXFile;
+
+class CXFileEnumObject final : public CReferenceCounted<ID3DXFileEnumObject> {
+public:
+    CXFileEnumObject(ID3DXFile* file, std::unique_ptr<CXFileDocument> document) : m_file(file), m_document(std::move(document)) {
+        m_file->AddRef();
+    }
+
+    const CXFileDocument& Document() const { return *m_document; }
+
+    HRESULT GetFile(ID3DXFile** file) override {
+        if (file == nullptr) return D3DXFERR_BADVALUE;
+        m_file->AddRef();
+        *file = m_file;
+        return S_OK;
+    }
+    HRESULT GetChildren(SIZE_T* count) override {
+        if (count == nullptr) return D3DXFERR_BADVALUE;
+        *count = m_document->topLevel.size();
+        return S_OK;
+    }
+    HRESULT GetChild(SIZE_T index, ID3DXFileData** child) override;
+    HRESULT GetDataObjectById(REFGUID id, ID3DXFileData** object) override;
+    HRESULT GetDataObjectByName(LPCSTR name, ID3DXFileData** object) override;
+
+    // A new data object for an entry of the document's object list.
+    HRESULT MakeData(std::uint32_t index, ID3DXFileData** data);
+
+private:
+    ~CXFileEnumObject() override { m_file->Release(); }
+
+    ID3DXFile* m_file;
+    std::unique_ptr<CXFileDocument> m_document;
+};
+
+class CXFileData final : public CReferenceCounted<ID3DXFileData> {
+public:
+    CXFileData(CXFileEnumObject* owner, std::uint32_t index) : m_owner(owner), m_index(index) { m_owner->AddRef(); }
+
+    HRESULT GetEnum(ID3DXFileEnumObject** enumObject) override {
+        if (enumObject == nullptr) return D3DXFERR_BADVALUE;
+        m_owner->AddRef();
+        *enumObject = m_owner;
+        return S_OK;
+    }
+    HRESULT GetName(LPSTR name, SIZE_T* size) override {
+        if (size == nullptr) return D3DXFERR_BADVALUE;
+        const std::string_view text = Document().NameOf(Object());
+        const SIZE_T needed = text.size() + 1;
+        if (name == nullptr) {
+            *size = needed;
+            return S_OK;
+        }
+        if (*size < needed) return D3DXFERR_BADVALUE;
+        std::memcpy(name, text.data(), text.size());
+        name[text.size()] = '\0';
+        *size = needed;
+        return S_OK;
+    }
+    HRESULT GetId(LPGUID id) override {
+        if (id == nullptr) return D3DXFERR_BADVALUE;
+        *id = Object().hasId ? Object().id : GUID{};
+        return S_OK;
+    }
+    HRESULT Lock(SIZE_T* size, LPCVOID* data) override {
+        if (size == nullptr || data == nullptr) return D3DXFERR_BADVALUE;
+        *size = Object().dataSize;
+        *data = Document().data.Data() + Object().dataOffset;
+        ++m_locks;
+        return S_OK;
+    }
+    HRESULT Unlock() override {
+        if (m_locks == 0) return D3DXFERR_BADVALUE;
+        --m_locks;
+        return S_OK;
+    }
+    HRESULT GetType(GUID* type) override {
+        if (type == nullptr) return D3DXFERR_BADVALUE;
+        *type = Object().type;
+        return S_OK;
+    }
+    BOOL IsReference() override { return Document().objects[m_index].isReference ? TRUE : FALSE; }
+    HRESULT GetChildren(SIZE_T* count) override {
+        if (count == nullptr) return D3DXFERR_BADVALUE;
+        *count = Object().childCount;
+        return S_OK;
+    }
+    HRESULT GetChild(SIZE_T index, ID3DXFileData** child) override {
+        if (child == nullptr) return D3DXFERR_BADVALUE;
+        *child = nullptr;
+        if (index >= Object().childCount) return D3DXFERR_NOMOREOBJECTS;
+        return m_owner->MakeData(Document().childLinks[Object().firstChild + index], child);
+    }
+
+private:
+    ~CXFileData() override { m_owner->Release(); }
+
+    const CXFileDocument& Document() const { return m_owner->Document(); }
+    // What the object shows: for a reference, the object it names.
+    const SDataObject& Object() const { return Document().Resolved(m_index); }
+
+    CXFileEnumObject* m_owner;
+    std::uint32_t m_index;
+    unsigned m_locks = 0;
+};
+
+HRESULT CXFileEnumObject::MakeData(std::uint32_t index, ID3DXFileData** data) {
+    *data = new (std::nothrow) CXFileData(this, index);
+    return *data == nullptr ? E_OUTOFMEMORY : S_OK;
+}
+
+HRESULT CXFileEnumObject::GetChild(SIZE_T index, ID3DXFileData** child) {
+    if (child == nullptr) return D3DXFERR_BADVALUE;
+    *child = nullptr;
+    if (index >= m_document->topLevel.size()) return D3DXFERR_NOMOREOBJECTS;
+    return MakeData(m_document->topLevel[index], child);
+}
+
+HRESULT CXFileEnumObject::GetDataObjectById(REFGUID id, ID3DXFileData** object) {
+    if (object == nullptr) return D3DXFERR_BADVALUE;
+    *object = nullptr;
+    for (std::uint32_t i = 0; i < m_document->objects.size(); ++i) {
+        const SDataObject& candidate = m_document->objects[i];
+        if (!candidate.isReference && candidate.hasId && candidate.id == id) return MakeData(i, object);
+    }
+    return D3DXFERR_NOTFOUND;
+}
+
+HRESULT CXFileEnumObject::GetDataObjectByName(LPCSTR name, ID3DXFileData** object) {
+    if (name == nullptr || object == nullptr) return D3DXFERR_BADVALUE;
+    *object = nullptr;
+    for (std::uint32_t i = 0; i < m_document->objects.size(); ++i) {
+        const SDataObject& candidate = m_document->objects[i];
+        if (!candidate.isReference && candidate.nameLength != 0 && m_document->NameOf(candidate) == name) return MakeData(i, object);
+    }
+    return D3DXFERR_NOTFOUND;
+}
+
+HRESULT ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
+    switch (d3dx9_detail::ReadWholeFile(path, bytes)) {
+    case d3dx9_detail::EReadResult::Ok: return S_OK;
+    case d3dx9_detail::EReadResult::CannotOpen: return D3DXFERR_FILENOTFOUND;
+    case d3dx9_detail::EReadResult::OutOfMemory: return E_OUTOFMEMORY;
+    default: return D3DXFERR_BADFILE;
+    }
+}
+
+class CXFile final : public CReferenceCounted<ID3DXFile> {
+public:
+    HRESULT CreateEnumObject(LPCVOID source, D3DXF_FILELOADOPTIONS options, ID3DXFileEnumObject** enumObject) override {
+        if (source == nullptr || enumObject == nullptr) return D3DXFERR_BADVALUE;
+        *enumObject = nullptr;
+        try {
+            std::vector<std::uint8_t> fileBytes;
+            const std::uint8_t* data = nullptr;
+            std::size_t size = 0;
+            if (options == D3DXF_FILELOAD_FROMFILE) {
+                if (const HRESULT result = ReadWholeFile(static_cast<const char*>(source), fileBytes); FAILED(result)) return result;
+                data = fileBytes.data();
+                size = fileBytes.size();
+            } else if (options == D3DXF_FILELOAD_FROMMEMORY) {
+                const auto* memory = static_cast<const D3DXF_FILELOADMEMORY*>(source);
+                if (memory->lpMemory == nullptr && memory->dSize != 0) return D3DXFERR_BADVALUE;
+                data = static_cast<const std::uint8_t*>(memory->lpMemory);
+                size = memory->dSize;
+            } else {
+                return D3DXFERR_BADVALUE;
+            }
+
+            auto document = std::make_unique<CXFileDocument>();
+            document->templates = m_templates;
+            if (const HRESULT result = xfile::ParseDocument(data, size, *document); FAILED(result)) return result;
+            // The file's bytes are not needed any more: names and packed data live in the document.
+            fileBytes = {};
+            *enumObject = new CXFileEnumObject(this, std::move(document));
+            return S_OK;
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
+    }
+
+    HRESULT RegisterTemplates(LPCVOID data, SIZE_T size) override {
+        if (data == nullptr || size == 0) return D3DXFERR_BADVALUE;
+        try {
+            CXFileDocument document;
+            document.templates = m_templates;
+            const HRESULT result = xfile::ParseDocument(static_cast<const std::uint8_t*>(data), size, document);
+            if (FAILED(result)) return result;
+            m_templates = std::move(document.templates);
+            return S_OK;
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
+    }
+
+    HRESULT RegisterEnumTemplates(ID3DXFileEnumObject* enumObject) override {
+        if (enumObject == nullptr) return D3DXFERR_BADVALUE;
+        // Only enumerators of this subset exist, so the downcast is safe.
+        const CXFileDocument& document = static_cast<CXFileEnumObject*>(enumObject)->Document();
+        try {
+            CTemplateRegistry updated = m_templates;
+            if (const HRESULT result = updated.Import(document.templates, document.declaredTemplates); FAILED(result)) return result;
+            m_templates = std::move(updated);
+            return S_OK;
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
+    }
+
+private:
+    CTemplateRegistry m_templates;
 };
 
 }  // namespace
 
 HRESULT D3DXFileCreate(ID3DXFile** file) {
     if (file == nullptr) return E_POINTER;
-    *file = new (std::nothrow) CPendingXFile();
+    *file = new (std::nothrow) CXFile();
     return *file == nullptr ? E_OUTOFMEMORY : S_OK;
 }

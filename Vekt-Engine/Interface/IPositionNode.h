@@ -26,7 +26,8 @@ public:
     // The local transform, relative to the parent (to the world when there is none).
     virtual const CPositionMatrix& Matrix() const = 0;
     virtual CPositionMatrix& Matrix() = 0;
-    // The absolute transform as last computed by UpdateAbsMatrix or Render; unset before that.
+    // The absolute transform as last computed by UpdateAbsMatrix or Render; before the first
+    // computation, the local matrix the node was made with.
     virtual const CMatrix4x4& AbsMatrix() const = 0;
 
     // Position: column 3 of the local matrix.

@@ -1,0 +1,18 @@
+#pragma once
+// What the test seams (Testing.h) change, as the layer reads it.
+
+#include <vector>
+
+#include "Platform/D3D9/D3D9Types.h"
+
+namespace d3d9 {
+
+// D3D_OK, or the failure a test injected into the named call (consumed by this call).
+HRESULT InjectedFailure(const char* call);
+
+// The display modes a test chose for adapter 0; empty when SDL's apply.
+const std::vector<D3DDISPLAYMODE>& ChosenAdapterModes();
+
+UINT MaxBackBufferCount();
+
+}  // namespace d3d9

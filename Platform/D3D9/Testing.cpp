@@ -1,0 +1,64 @@
+#include "Platform/D3D9/Testing.h"
+
+#include <map>
+
+#include "Platform/D3D9/GL/TestSeams.h"
+
+namespace {
+
+struct SInjected {
+    HRESULT result;
+    int remaining;
+};
+
+std::map<std::string, SInjected, std::less<>>& Injected() {
+    static std::map<std::string, SInjected, std::less<>> injected;
+    return injected;
+}
+
+std::vector<D3DDISPLAYMODE>& Modes() {
+    static std::vector<D3DDISPLAYMODE> modes;
+    return modes;
+}
+
+UINT g_maxBackBuffers = D3DPRESENT_BACK_BUFFERS_MAX;
+
+}  // namespace
+
+namespace d3d9_testing {
+
+void SetAdapterModes(const std::vector<D3DDISPLAYMODE>& modes) { Modes() = modes; }
+
+void InjectFailure(const std::string& call, HRESULT result, int times) {
+    if (times > 0) Injected()[call] = SInjected{result, times};
+}
+
+void ClearInjectedFailures() { Injected().clear(); }
+
+void SetMaxBackBufferCount(UINT count) { g_maxBackBuffers = count; }
+
+void ResetAll() {
+    Modes().clear();
+    ClearInjectedFailures();
+    g_maxBackBuffers = D3DPRESENT_BACK_BUFFERS_MAX;
+}
+
+}  // namespace d3d9_testing
+
+namespace d3d9 {
+
+HRESULT InjectedFailure(const char* call) {
+    auto& injected = Injected();
+    if (injected.empty()) return D3D_OK;
+    const auto found = injected.find(std::string_view(call));
+    if (found == injected.end()) return D3D_OK;
+    const HRESULT result = found->second.result;
+    if (--found->second.remaining == 0) injected.erase(found);
+    return result;
+}
+
+const std::vector<D3DDISPLAYMODE>& ChosenAdapterModes() { return Modes(); }
+
+UINT MaxBackBufferCount() { return g_maxBackBuffers; }
+
+}  // namespace d3d9

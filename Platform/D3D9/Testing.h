@@ -1,0 +1,38 @@
+#pragma once
+// Test seams of the Direct3D 9 subset. Only tests (and benchmarks) include this header.
+
+#include <string>
+#include <vector>
+
+#include "Platform/D3D9/D3D9Types.h"
+
+namespace d3d9_testing {
+
+// Adapter 0 reports these display modes (and the first one as the current mode) instead of the
+// ones SDL finds. Applies to Direct3D objects created afterwards; an empty list restores SDL's.
+void SetAdapterModes(const std::vector<D3DDISPLAYMODE>& modes);
+
+// The next `times` calls of the named operation fail with `result` before doing anything.
+// Names are "Interface::Method": "IDirect3D9::CreateDevice", "IDirect3DDevice9::Present",
+// "IDirect3DDevice9::Reset", "IDirect3DDevice9::TestCooperativeLevel",
+// "IDirect3DDevice9::CreateTexture", "IDirect3DDevice9::CreateVertexBuffer",
+// "IDirect3DDevice9::CreateIndexBuffer", "IDirect3DDevice9::CreateOffscreenPlainSurface",
+// "IDirect3DDevice9::CreateVertexShader", "IDirect3DDevice9::CreatePixelShader",
+// "IDirect3DDevice9::SetRenderState", "IDirect3DDevice9::GetDeviceCaps",
+// "IDirect3DDevice9::BeginScene", "IDirect3DDevice9::Clear", "IDirect3D9::GetDeviceCaps",
+// "IDirect3D9::GetAdapterIdentifier", "IDirect3D9::EnumAdapterModes",
+// "IDirect3DVertexBuffer9::Lock", "IDirect3DIndexBuffer9::Lock", "IDirect3DTexture9::LockRect".
+// A device that fails Present with D3DERR_DEVICELOST is lost until a Reset succeeds.
+void InjectFailure(const std::string& call, HRESULT result, int times = 1);
+
+// Forgets every injected failure that has not fired yet.
+void ClearInjectedFailures();
+
+// The most back buffers a device accepts (D3DPRESENT_BACK_BUFFERS_MAX unless changed); creation
+// and Reset with more fail with D3DERR_INVALIDCALL and lower the count in the parameters.
+void SetMaxBackBufferCount(UINT count);
+
+// Everything above back to normal.
+void ResetAll();
+
+}  // namespace d3d9_testing

@@ -1,0 +1,44 @@
+#pragma once
+// Image files of the D3DX 9 subset: JPEG and PNG, described with D3DXGetImageInfoFromFileA and
+// loaded into a surface with D3DXLoadSurfaceFromFileA. A JPEG reports D3DFMT_X8R8G8B8; a PNG
+// D3DFMT_A8R8G8B8 when it carries alpha (an alpha channel or a transparency chunk), else
+// D3DFMT_X8R8G8B8. Paths may use either separator.
+
+#include "Platform/D3D9/D3D9Types.h"
+
+enum D3DXIMAGE_FILEFORMAT : DWORD {
+    D3DXIFF_BMP = 0,
+    D3DXIFF_JPG = 1,
+    D3DXIFF_TGA = 2,
+    D3DXIFF_PNG = 3,
+    D3DXIFF_DDS = 4,
+    D3DXIFF_PPM = 5,
+    D3DXIFF_DIB = 6,
+    D3DXIFF_HDR = 7,
+    D3DXIFF_PFM = 8,
+};
+
+struct D3DXIMAGE_INFO {
+    UINT Width;
+    UINT Height;
+    UINT Depth;       // 1 for the 2D images read here
+    UINT MipLevels;   // 1
+    D3DFORMAT Format;
+    D3DRESOURCETYPE ResourceType;  // D3DRTYPE_TEXTURE
+    D3DXIMAGE_FILEFORMAT ImageFileFormat;
+};
+
+// Filters for scaling an image into a rectangle of another size.
+constexpr DWORD D3DX_DEFAULT = 0xFFFFFFFFu;
+constexpr DWORD D3DX_FILTER_NONE = 1;
+constexpr DWORD D3DX_FILTER_POINT = 2;
+constexpr DWORD D3DX_FILTER_LINEAR = 3;
+constexpr DWORD D3DX_FILTER_TRIANGLE = 4;
+constexpr DWORD D3DX_FILTER_BOX = 5;
+
+// The file is not an image of a supported kind, or is corrupt or truncated.
+constexpr HRESULT D3DXERR_INVALIDDATA = MAKE_D3DHRESULT(2905);
+
+// Describes an image file. D3DERR_INVALIDCALL for a null argument or a file that cannot be read,
+// D3DXERR_INVALIDDATA for anything but a well-formed JPEG or PNG.
+HRESULT D3DXGetImageInfoFromFileA(LPCSTR file, D3DXIMAGE_INFO* info);

@@ -1,0 +1,29 @@
+#include "Platform/D3DX9/FileBytes.h"
+
+#include <cstdio>
+#include <new>
+#include <string>
+
+namespace d3dx9_detail {
+
+EReadResult ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
+    std::string native(path);
+    for (char& c : native) {
+        if (c == '\\') c = '/';
+    }
+    std::FILE* file = std::fopen(native.c_str(), "rb");
+    if (file == nullptr) return EReadResult::CannotOpen;
+    EReadResult result = EReadResult::Ok;
+    try {
+        std::uint8_t chunk[65536];
+        std::size_t read = 0;
+        while ((read = std::fread(chunk, 1, sizeof(chunk), file)) != 0) bytes.insert(bytes.end(), chunk, chunk + read);
+        if (std::ferror(file)) result = EReadResult::ReadError;
+    } catch (const std::bad_alloc&) {
+        result = EReadResult::OutOfMemory;
+    }
+    std::fclose(file);
+    return result;
+}
+
+}  // namespace d3dx9_detail

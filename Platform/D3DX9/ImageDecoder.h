@@ -1,0 +1,31 @@
+#pragma once
+// Decoding of JPEG and PNG files into 32-bit 0xAARRGGBB pixels, behind the D3DX image functions.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Platform/D3DX9/D3DX9Image.h"
+
+namespace d3dx9_image {
+
+struct SImage {
+    UINT width = 0;
+    UINT height = 0;
+    std::vector<std::uint32_t> pixels;  // rows top to bottom, 0xAARRGGBB (opaque images: alpha 0xFF)
+};
+
+// Largest image accepted, in pixels, so that a hostile header cannot demand unbounded memory.
+constexpr std::uint64_t kMaxPixels = 1ull << 26;
+
+// Reads a whole file (either separator). D3DERR_INVALIDCALL when it cannot be read.
+HRESULT ReadFileBytes(const char* path, std::vector<std::uint8_t>& bytes);
+
+// Describes encoded image bytes from their header. D3DXERR_INVALIDDATA when they are no JPEG or
+// PNG, or the header is broken.
+HRESULT ReadImageInfo(const std::uint8_t* data, std::size_t size, D3DXIMAGE_INFO& info);
+
+// Decodes encoded image bytes completely. D3DXERR_INVALIDDATA for corrupt or truncated data.
+HRESULT DecodeImage(const std::uint8_t* data, std::size_t size, SImage& image);
+
+}  // namespace d3dx9_image

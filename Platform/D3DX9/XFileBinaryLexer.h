@@ -1,0 +1,57 @@
+#pragma once
+// Reads the binary form of .x files: a stream of little-endian WORD tokens, some followed by a
+// record (names, strings, integers, GUIDs, and lists of integers or floats that carry the data
+// values of objects, possibly across member and element boundaries).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Platform/D3DX9/XFileFormat.h"
+
+namespace xfile {
+
+class CBinaryLexer {
+public:
+    // Bytes one value takes at least: an integer or a 32-bit float in a list.
+    static constexpr std::size_t kMinimumValueBytes = 4;
+
+    CBinaryLexer(const std::uint8_t* begin, const std::uint8_t* end, unsigned floatBytes)
+        : m_pos(begin), m_end(end), m_floatBytes(floatBytes) {}
+
+    HRESULT Next(SToken& token);
+    bool TryGuid(GUID& guid);
+
+    HRESULT ReadInteger(std::int64_t& value);
+    HRESULT ReadFloat(double& value);
+    HRESULT ReadString(std::string_view& value);
+    // Bulk reads into packed data (any alignment).
+    HRESULT ReadFloats(std::uint8_t* packed, std::size_t count);
+    HRESULT ReadDWords(std::uint8_t* packed, std::size_t count);
+    // D3DXFERR_PARSEERROR when a list still holds values the object's template has no room for.
+    HRESULT EndOfValues() const { return m_listRemaining == 0 ? S_OK : D3DXFERR_PARSEERROR; }
+
+    // Input not yet consumed, including values left in the open list.
+    std::size_t RemainingBytes() const {
+        const std::size_t itemBytes = m_list == EList::Floats ? m_floatBytes : 4;
+        return static_cast<std::size_t>(m_end - m_pos) + std::size_t{m_listRemaining} * itemBytes;
+    }
+
+private:
+    enum class EList : std::uint8_t { None, Integers, Floats };
+
+    std::size_t BytesAfterList() const { return static_cast<std::size_t>(m_end - m_pos); }
+    bool ReadWord(std::uint16_t& value);
+    bool ReadDWord(std::uint32_t& value);
+    // Opens the next list (or single integer) for values, skipping stray separators.
+    HRESULT OpenList();
+    double TakeFloat();
+
+    const std::uint8_t* m_pos;
+    const std::uint8_t* m_end;
+    unsigned m_floatBytes;
+    EList m_list = EList::None;
+    const std::uint8_t* m_listPos = nullptr;
+    std::uint32_t m_listRemaining = 0;
+};
+
+}  // namespace xfile

@@ -1,0 +1,432 @@
+#include "Platform/D3DX9/XFileParser.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "Platform/D3DX9/XFileBinaryLexer.h"
+#include "Platform/D3DX9/XFileMszip.h"
+#include "Platform/D3DX9/XFileTextLexer.h"
+
+namespace xfile {
+
+namespace {
+
+#define XFILE_TRY(expression)                          \
+    do {                                               \
+        if (const HRESULT tried_ = (expression); FAILED(tried_)) return tried_; \
+    } while (false)
+
+constexpr std::uint32_t kNoTemplate = UINT32_MAX;
+constexpr std::size_t kNoSlot = SIZE_MAX;
+
+// Ranges each integer primitive accepts: signed or unsigned spellings of the same bits.
+bool IntegerFits(EPrimitive primitive, std::int64_t value) {
+    switch (primitive) {
+    case EPrimitive::Word:
+    case EPrimitive::SWord: return value >= INT16_MIN && value <= UINT16_MAX;
+    case EPrimitive::Char:
+    case EPrimitive::UChar:
+    case EPrimitive::Byte: return value >= INT8_MIN && value <= UINT8_MAX;
+    default: return value >= INT32_MIN && value <= UINT32_MAX;
+    }
+}
+
+bool IsIntegerPrimitive(EPrimitive primitive) {
+    return primitive != EPrimitive::None && primitive != EPrimitive::Float && primitive != EPrimitive::Double &&
+           primitive != EPrimitive::String && primitive != EPrimitive::Unsupported;
+}
+
+// A word usable as a name: names, and text words that happen to spell a number or keyword.
+bool NameText(const SToken& token, std::string_view& name) {
+    if (token.kind == EToken::Name || (!token.text.empty() && (token.kind == EToken::Integer || token.kind == EToken::Float ||
+                                                               token.kind == EToken::Type))) {
+        name = token.text;
+        return true;
+    }
+    return false;
+}
+
+template <class TLexer>
+class CParser {
+public:
+    CParser(TLexer& lexer, CXFileDocument& document) : m_lexer(lexer), m_document(document) {}
+
+    HRESULT Parse() {
+        for (;;) {
+            SToken token;
+            XFILE_TRY(m_lexer.Next(token));
+            switch (token.kind) {
+            case EToken::End: return S_OK;
+            case EToken::Template: XFILE_TRY(ParseTemplate()); break;
+            case EToken::Name: {
+                std::uint32_t index = 0;
+                XFILE_TRY(ParseObject(token.text, 1, kNoTemplate, index));
+                m_document.topLevel.push_back(index);
+                break;
+            }
+            case EToken::Semicolon:
+            case EToken::Comma: break;
+            default: return D3DXFERR_PARSEERROR;
+            }
+        }
+    }
+
+private:
+    HRESULT Expect(EToken kind, SToken& token) {
+        XFILE_TRY(m_lexer.Next(token));
+        return token.kind == kind ? S_OK : D3DXFERR_PARSEERROR;
+    }
+
+    // template Name { <GUID> members [restrictions] }
+    HRESULT ParseTemplate() {
+        STemplate definition;
+        SToken token;
+        XFILE_TRY(Expect(EToken::Name, token));
+        definition.name = token.text;
+        XFILE_TRY(Expect(EToken::OBrace, token));
+        XFILE_TRY(Expect(EToken::Guid, token));
+        definition.guid = token.guid;
+
+        XFILE_TRY(m_lexer.Next(token));
+        for (;;) {
+            switch (token.kind) {
+            case EToken::Semicolon:
+                XFILE_TRY(m_lexer.Next(token));
+                break;
+            case EToken::CBrace: return AddTemplate(std::move(definition));
+            case EToken::OBracket:
+                XFILE_TRY(ParseRestrictions(definition));
+                do {
+                    XFILE_TRY(m_lexer.Next(token));
+                } while (token.kind == EToken::Semicolon);
+                if (token.kind != EToken::CBrace) return D3DXFERR_PARSEERROR;
+                return AddTemplate(std::move(definition));
+            case EToken::Array: {
+                SToken type;
+                XFILE_TRY(m_lexer.Next(type));
+                XFILE_TRY(ParseMember(definition, type, true, token));
+                break;
+            }
+            case EToken::Type:
+            case EToken::Name: {
+                const SToken type = token;
+                XFILE_TRY(ParseMember(definition, type, false, token));
+                break;
+            }
+            default: return D3DXFERR_PARSEERROR;
+            }
+        }
+    }
+
+    HRESULT AddTemplate(STemplate definition) {
+        XFILE_TRY(m_document.templates.Add(std::move(definition)));
+        m_document.declaredTemplates.push_back(m_document.templates.Count() - 1);
+        return S_OK;
+    }
+
+    // TYPE [name] [dim]... — leaves the token after the member in next.
+    HRESULT ParseMember(STemplate& definition, const SToken& type, bool isArray, SToken& next) {
+        SMember member;
+        if (type.kind == EToken::Type) {
+            member.primitive = type.primitive;
+        } else if (type.kind == EToken::Name) {
+            if (m_document.templates.Find(type.text, &member.templateIndex) == nullptr) return D3DXFERR_PARSEERROR;
+        } else {
+            return D3DXFERR_PARSEERROR;
+        }
+
+        XFILE_TRY(m_lexer.Next(next));
+        std::string_view name;
+        if (NameText(next, name)) {
+            member.name = name;
+            XFILE_TRY(m_lexer.Next(next));
+        }
+
+        member.firstDimension = static_cast<std::uint32_t>(definition.dimensions.size());
+        while (isArray && next.kind == EToken::OBracket) {
+            SDimension dimension;
+            SToken size;
+            XFILE_TRY(m_lexer.Next(size));
+            if (size.kind == EToken::Integer) {
+                if (size.integer < 0 || size.integer > UINT32_MAX) return D3DXFERR_PARSEERROR;
+                dimension.value = static_cast<std::uint32_t>(size.integer);
+            } else if (size.kind == EToken::Name) {
+                XFILE_TRY(FindSizeMember(definition, size.text, dimension.value));
+                dimension.fromMember = true;
+            } else {
+                return D3DXFERR_PARSEERROR;
+            }
+            definition.dimensions.push_back(dimension);
+            ++member.dimensionCount;
+            XFILE_TRY(Expect(EToken::CBracket, size));
+            XFILE_TRY(m_lexer.Next(next));
+        }
+        if (isArray && member.dimensionCount == 0) return D3DXFERR_PARSEERROR;
+        definition.members.push_back(std::move(member));
+        return S_OK;
+    }
+
+    // An array size names an earlier single integer member of the same template.
+    static HRESULT FindSizeMember(const STemplate& definition, std::string_view name, std::uint32_t& index) {
+        for (std::uint32_t i = 0; i < definition.members.size(); ++i) {
+            const SMember& member = definition.members[i];
+            if (member.name == name) {
+                if (member.dimensionCount != 0 || !IsIntegerPrimitive(member.primitive)) return D3DXFERR_PARSEERROR;
+                index = i;
+                return S_OK;
+            }
+        }
+        return D3DXFERR_PARSEERROR;
+    }
+
+    // After "[": "...]" (open) or "Name [<GUID>], ...]" (restricted).
+    HRESULT ParseRestrictions(STemplate& definition) {
+        SToken token;
+        XFILE_TRY(m_lexer.Next(token));
+        if (token.kind == EToken::Dot) {
+            while (token.kind == EToken::Dot) XFILE_TRY(m_lexer.Next(token));
+            definition.restriction = ERestriction::Open;
+            return token.kind == EToken::CBracket ? S_OK : D3DXFERR_PARSEERROR;
+        }
+        definition.restriction = ERestriction::Restricted;
+        for (;;) {
+            SAllowedChild allowed;
+            std::string_view name;
+            if (!NameText(token, name)) return D3DXFERR_PARSEERROR;
+            allowed.name = name;
+            XFILE_TRY(m_lexer.Next(token));
+            if (token.kind == EToken::Guid) {
+                allowed.hasGuid = true;
+                allowed.guid = token.guid;
+                XFILE_TRY(m_lexer.Next(token));
+            }
+            definition.allowed.push_back(std::move(allowed));
+            if (token.kind == EToken::CBracket) return S_OK;
+            if (token.kind != EToken::Comma) return D3DXFERR_PARSEERROR;
+            XFILE_TRY(m_lexer.Next(token));
+        }
+    }
+
+    std::uint32_t AppendName(std::string_view name) {
+        if (name.size() > UINT32_MAX || m_document.names.size() > UINT32_MAX - name.size()) throw std::bad_alloc();
+        const auto offset = static_cast<std::uint32_t>(m_document.names.size());
+        m_document.names.append(name);
+        return offset;
+    }
+
+    // Names the object when a name comes next; leaves the token after it in next.
+    HRESULT ReadOptionalName(SDataObject& object, SToken& next) {
+        XFILE_TRY(m_lexer.Next(next));
+        std::string_view name;
+        if (!NameText(next, name)) return S_OK;
+        object.nameOffset = AppendName(name);
+        object.nameLength = static_cast<std::uint32_t>(name.size());
+        return m_lexer.Next(next);
+    }
+
+    // Identifier [name] { [<GUID>] values children }
+    HRESULT ParseObject(std::string_view templateName, unsigned depth, std::uint32_t parentTemplate, std::uint32_t& index) {
+        if (depth > kMaxObjectNesting) return D3DXFERR_PARSEERROR;
+        std::uint32_t templateIndex = 0;
+        const STemplate* definition = m_document.templates.Find(templateName, &templateIndex);
+        if (definition == nullptr) return D3DXFERR_PARSEERROR;
+        if (parentTemplate != kNoTemplate &&
+            !m_document.templates.AllowsChild(m_document.templates.At(parentTemplate), *definition)) {
+            return D3DXFERR_PARSEERROR;
+        }
+
+        SDataObject object;
+        object.type = definition->guid;
+        object.templateIndex = templateIndex;
+        SToken token;
+        XFILE_TRY(ReadOptionalName(object, token));
+        if (token.kind != EToken::OBrace) return D3DXFERR_PARSEERROR;
+        object.hasId = m_lexer.TryGuid(object.id);
+        object.dataOffset = m_document.data.Size();
+
+        index = static_cast<std::uint32_t>(m_document.objects.size());
+        m_document.objects.push_back(object);
+        XFILE_TRY(ReadInstance(templateIndex));
+        XFILE_TRY(m_lexer.EndOfValues());
+        m_document.objects[index].dataSize = m_document.data.Size() - object.dataOffset;
+        return ParseChildren(index, templateIndex, depth);
+    }
+
+    HRESULT ParseChildren(std::uint32_t index, std::uint32_t templateIndex, unsigned depth) {
+        const std::size_t base = m_childStack.size();
+        for (;;) {
+            SToken token;
+            XFILE_TRY(m_lexer.Next(token));
+            std::uint32_t child = 0;
+            if (token.kind == EToken::CBrace) break;
+            if (token.kind == EToken::Semicolon || token.kind == EToken::Comma) continue;
+            if (token.kind == EToken::OBrace) {
+                XFILE_TRY(ParseReference(templateIndex, child));
+            } else if (token.kind == EToken::Name) {
+                XFILE_TRY(ParseObject(token.text, depth + 1, templateIndex, child));
+            } else {
+                return D3DXFERR_PARSEERROR;
+            }
+            m_childStack.push_back(child);
+        }
+        SDataObject& object = m_document.objects[index];
+        object.firstChild = static_cast<std::uint32_t>(m_document.childLinks.size());
+        object.childCount = static_cast<std::uint32_t>(m_childStack.size() - base);
+        m_document.childLinks.insert(m_document.childLinks.end(), m_childStack.begin() + static_cast<std::ptrdiff_t>(base),
+                                     m_childStack.end());
+        m_childStack.resize(base);
+        return S_OK;
+    }
+
+    // After "{": Name, <GUID> or both, then "}". Resolved once the whole file is read.
+    HRESULT ParseReference(std::uint32_t parentTemplate, std::uint32_t& index) {
+        SDataObject reference;
+        reference.isReference = true;
+        reference.templateIndex = parentTemplate;
+        SToken token;
+        XFILE_TRY(ReadOptionalName(reference, token));
+        if (token.kind == EToken::Guid) {
+            reference.hasId = true;
+            reference.id = token.guid;
+            XFILE_TRY(m_lexer.Next(token));
+        }
+        if (token.kind != EToken::CBrace || (reference.nameLength == 0 && !reference.hasId)) return D3DXFERR_PARSEERROR;
+        index = static_cast<std::uint32_t>(m_document.objects.size());
+        m_document.objects.push_back(reference);
+        return S_OK;
+    }
+
+    // Reads one instance of a template into packed data. Single integer members are remembered so
+    // that later arrays can be sized by them.
+    HRESULT ReadInstance(std::uint32_t templateIndex) {
+        const STemplate& definition = m_document.templates.At(templateIndex);
+        const std::size_t base = m_memberValues.size();
+        m_memberValues.resize(base + definition.members.size(), 0);
+        for (std::size_t i = 0; i < definition.members.size(); ++i) {
+            const SMember& member = definition.members[i];
+            std::uint64_t count = 1;
+            for (std::uint32_t d = 0; d < member.dimensionCount; ++d) {
+                const SDimension& dimension = definition.dimensions[member.firstDimension + d];
+                const std::int64_t size = dimension.fromMember ? m_memberValues[base + dimension.value] : dimension.value;
+                if (size < 0 || (size != 0 && count > UINT64_MAX / static_cast<std::uint64_t>(size))) return D3DXFERR_PARSEERROR;
+                count *= static_cast<std::uint64_t>(size);
+            }
+            XFILE_TRY(ReadMember(member, count, member.dimensionCount == 0 ? base + i : kNoSlot));
+        }
+        m_memberValues.resize(base);
+        return S_OK;
+    }
+
+    // Rejects counts the remaining input cannot possibly hold before anything is allocated.
+    HRESULT CheckCount(std::uint64_t count, std::uint64_t valuesPerElement) const {
+        if (count == 0) return S_OK;
+        const std::uint64_t values = valuesPerElement == 0 ? 1 : valuesPerElement;
+        const std::uint64_t available = m_lexer.RemainingBytes() / TLexer::kMinimumValueBytes;
+        return values <= available && count <= available / values ? S_OK : D3DXFERR_PARSEERROR;
+    }
+
+    HRESULT ReadMember(const SMember& member, std::uint64_t count, std::size_t slot) {
+        if (member.primitive != EPrimitive::None) return ReadPrimitives(member.primitive, count, slot);
+        const STemplate& used = m_document.templates.At(member.templateIndex);
+        XFILE_TRY(CheckCount(count, used.minimumValues));
+        const std::size_t values = static_cast<std::size_t>(count) * used.flatValues;
+        if (used.flatKind == EFlatKind::Floats) return m_lexer.ReadFloats(m_document.data.Append(values * 4), values);
+        if (used.flatKind == EFlatKind::DWords) return m_lexer.ReadDWords(m_document.data.Append(values * 4), values);
+        for (std::uint64_t i = 0; i < count; ++i) XFILE_TRY(ReadInstance(member.templateIndex));
+        return S_OK;
+    }
+
+    HRESULT ReadPrimitives(EPrimitive primitive, std::uint64_t count, std::size_t slot) {
+        XFILE_TRY(CheckCount(count, 1));
+        const auto n = static_cast<std::size_t>(count);
+        switch (primitive) {
+        case EPrimitive::Float: return m_lexer.ReadFloats(m_document.data.Append(n * 4), n);
+        case EPrimitive::DWord:
+        case EPrimitive::SDWord:
+            if (slot == kNoSlot) return m_lexer.ReadDWords(m_document.data.Append(n * 4), n);
+            return ReadIntegers(primitive, n, slot);
+        case EPrimitive::Word:
+        case EPrimitive::SWord:
+        case EPrimitive::Char:
+        case EPrimitive::UChar:
+        case EPrimitive::Byte: return ReadIntegers(primitive, n, slot);
+        case EPrimitive::Double:
+            for (std::size_t i = 0; i < n; ++i) {
+                double value = 0;
+                XFILE_TRY(m_lexer.ReadFloat(value));
+                std::memcpy(m_document.data.Append(8), &value, 8);
+            }
+            return S_OK;
+        case EPrimitive::String:
+            for (std::size_t i = 0; i < n; ++i) {
+                std::string_view text;
+                XFILE_TRY(m_lexer.ReadString(text));
+                std::uint8_t* at = m_document.data.Append(text.size() + 1);
+                std::memcpy(at, text.data(), text.size());
+                at[text.size()] = 0;
+            }
+            return S_OK;
+        default: return D3DXFERR_PARSEERROR;
+        }
+    }
+
+    HRESULT ReadIntegers(EPrimitive primitive, std::size_t count, std::size_t slot) {
+        const unsigned bytes = PackedSize(primitive);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::int64_t value = 0;
+            XFILE_TRY(m_lexer.ReadInteger(value));
+            // Binary lists hold 32-bit patterns: a negative CHAR or SWORD arrives as its DWORD.
+            if (bytes < 4 && value > INT32_MAX && value <= UINT32_MAX) value -= std::int64_t{1} << 32;
+            if (!IntegerFits(primitive, value)) return D3DXFERR_PARSEERROR;
+            // Sizes are unsigned however the member is spelt: keep the value as its bits read.
+            const auto bits = static_cast<std::uint32_t>(value);
+            if (slot != kNoSlot) m_memberValues[slot] = bytes == 4 ? bits : bits & ((1u << (8 * bytes)) - 1);
+            std::memcpy(m_document.data.Append(bytes), &bits, bytes);  // little-endian: low bytes first
+        }
+        return S_OK;
+    }
+
+    TLexer& m_lexer;
+    CXFileDocument& m_document;
+    std::vector<std::int64_t> m_memberValues;
+    std::vector<std::uint32_t> m_childStack;
+};
+
+template <class TLexer>
+HRESULT ParseBody(TLexer lexer, CXFileDocument& document) {
+    CParser<TLexer> parser(lexer, document);
+    XFILE_TRY(parser.Parse());
+    return document.ResolveReferences();
+}
+
+}  // namespace
+
+HRESULT ParseDocument(const std::uint8_t* data, std::size_t size, CXFileDocument& document) {
+    if (size == 0) return D3DXFERR_BADFILE;
+    if (data == nullptr) return D3DXFERR_BADVALUE;
+    SHeader header;
+    XFILE_TRY(ReadHeader(data, size, header));
+
+    try {
+        std::vector<std::uint8_t> decompressed;
+        const std::uint8_t* body = data + kHeaderBytes;
+        std::size_t bodySize = size - kHeaderBytes;
+        if (header.compressed) {
+            XFILE_TRY(DecompressMszip(body, bodySize, decompressed));
+            body = decompressed.data();
+            bodySize = decompressed.size();
+        }
+        // Packed data is never larger than a binary body; text packs smaller still, mostly.
+        document.data.Reserve(bodySize + 64);
+        if (header.encoding == EEncoding::Text) {
+            const auto* text = reinterpret_cast<const char*>(body);
+            return ParseBody(CTextLexer(text, text + bodySize), document);
+        }
+        return ParseBody(CBinaryLexer(body, body + bodySize, header.floatBytes), document);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+}  // namespace xfile

@@ -1,0 +1,242 @@
+#include "Platform/D3DX9/XFileTextLexer.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace xfile {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+// Characters that end a word.
+bool IsDelimiter(char c) {
+    switch (c) {
+    case '{': case '}': case '[': case ']': case '(': case ')': case '<': case '>':
+    case ',': case ';': case '"': case '#':
+        return true;
+    default:
+        return IsBlank(c);
+    }
+}
+
+// After a number, a word character means the text was not a number at all ("1abc", "1.5.2").
+bool ContinuesWord(const char* pos, const char* end) { return pos < end && !IsDelimiter(*pos) && *pos != '/'; }
+
+bool StartsNumber(const char* pos, const char* end) {
+    const char c = *pos;
+    if (c >= '0' && c <= '9') return true;
+    if ((c == '-' || c == '+' || c == '.') && pos + 1 < end) {
+        const char d = pos[1];
+        return (d >= '0' && d <= '9') || (d == '.' && c != '.');
+    }
+    return false;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Parses "8-4-4-4-12" hexadecimal digits (blanks around it allowed).
+bool ParseGuidText(std::string_view text, GUID& guid) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return false;
+    std::uint8_t bytes[16];
+    std::size_t digit = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) continue;
+        const int value = HexDigit(text[i]);
+        if (value < 0) return false;
+        if (digit % 2 == 0) {
+            bytes[digit / 2] = static_cast<std::uint8_t>(value << 4);
+        } else {
+            bytes[digit / 2] = static_cast<std::uint8_t>(bytes[digit / 2] | value);
+        }
+        ++digit;
+    }
+    guid.Data1 = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
+    guid.Data2 = static_cast<std::uint16_t>((bytes[4] << 8) | bytes[5]);
+    guid.Data3 = static_cast<std::uint16_t>((bytes[6] << 8) | bytes[7]);
+    for (int i = 0; i < 8; ++i) guid.Data4[i] = bytes[8 + i];
+    return true;
+}
+
+bool EqualsIgnoringCase(std::string_view word, std::string_view keyword) {
+    if (word.size() != keyword.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        char c = word[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != keyword[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CTextLexer::SkipBlanks() {
+    while (m_pos < m_end) {
+        const char c = *m_pos;
+        if (IsBlank(c)) {
+            ++m_pos;
+        } else if (c == '#' || (c == '/' && m_pos + 1 < m_end && m_pos[1] == '/')) {
+            while (m_pos < m_end && *m_pos != '\n') ++m_pos;
+        } else {
+            return;
+        }
+    }
+}
+
+void CTextLexer::SkipBlanksAndSeparators() {
+    while (m_pos < m_end) {
+        const char c = *m_pos;
+        if (IsBlank(c) || c == ',' || c == ';') {
+            ++m_pos;
+        } else if (c == '#' || (c == '/' && m_pos + 1 < m_end && m_pos[1] == '/')) {
+            while (m_pos < m_end && *m_pos != '\n') ++m_pos;
+        } else {
+            return;
+        }
+    }
+}
+
+HRESULT CTextLexer::Next(SToken& token) {
+    SkipBlanks();
+    token = SToken{};
+    if (m_pos == m_end) {
+        token.kind = EToken::End;
+        return S_OK;
+    }
+    switch (*m_pos) {
+    case '{': token.kind = EToken::OBrace; break;
+    case '}': token.kind = EToken::CBrace; break;
+    case '[': token.kind = EToken::OBracket; break;
+    case ']': token.kind = EToken::CBracket; break;
+    case '(': token.kind = EToken::OParen; break;
+    case ')': token.kind = EToken::CParen; break;
+    case ',': token.kind = EToken::Comma; break;
+    case ';': token.kind = EToken::Semicolon; break;
+    case '>': return D3DXFERR_PARSEERROR;
+    case '<': return ReadGuid(token);
+    case '"':
+        token.kind = EToken::String;
+        return ReadQuoted(token.text);
+    default: return ReadWord(token);
+    }
+    ++m_pos;
+    return S_OK;
+}
+
+HRESULT CTextLexer::ReadGuid(SToken& token) {
+    const char* close = m_pos + 1;
+    while (close < m_end && *close != '>') ++close;
+    if (close == m_end || !ParseGuidText(std::string_view(m_pos + 1, static_cast<std::size_t>(close - m_pos - 1)), token.guid)) {
+        return D3DXFERR_PARSEERROR;
+    }
+    token.kind = EToken::Guid;
+    m_pos = close + 1;
+    return S_OK;
+}
+
+HRESULT CTextLexer::ReadQuoted(std::string_view& value) {
+    const char* close = m_pos + 1;
+    while (close < m_end && *close != '"') ++close;
+    if (close == m_end) return D3DXFERR_PARSEERROR;
+    value = std::string_view(m_pos + 1, static_cast<std::size_t>(close - m_pos - 1));
+    m_pos = close + 1;
+    return S_OK;
+}
+
+HRESULT CTextLexer::ReadWord(SToken& token) {
+    const char* start = m_pos;
+    while (m_pos < m_end && !IsDelimiter(*m_pos) && !(*m_pos == '/' && m_pos + 1 < m_end && m_pos[1] == '/')) ++m_pos;
+    if (m_pos == start) return D3DXFERR_PARSEERROR;
+    const std::string_view word(start, static_cast<std::size_t>(m_pos - start));
+    token.text = word;
+
+    if (word.find_first_not_of('.') == std::string_view::npos) {
+        token.kind = EToken::Dot;  // "..." of an open template
+        return S_OK;
+    }
+    if (StartsNumber(start, m_pos)) {
+        const char* digits = *start == '+' ? start + 1 : start;
+        std::int64_t integer = 0;
+        if (auto [end, error] = std::from_chars(digits, m_pos, integer); error == std::errc{} && end == m_pos) {
+            token.kind = EToken::Integer;
+            token.integer = integer;
+            return S_OK;
+        }
+        double number = 0;
+        if (auto [end, error] = std::from_chars(digits, m_pos, number); error == std::errc{} && end == m_pos) {
+            token.kind = EToken::Float;
+            return S_OK;
+        }
+    }
+    if (EqualsIgnoringCase(word, "template")) {
+        token.kind = EToken::Template;
+    } else if (EqualsIgnoringCase(word, "array")) {
+        token.kind = EToken::Array;
+    } else if (const EPrimitive primitive = PrimitiveFromKeyword(word); primitive != EPrimitive::None) {
+        token.kind = EToken::Type;
+        token.primitive = primitive;
+    } else {
+        token.kind = EToken::Name;
+    }
+    return S_OK;
+}
+
+bool CTextLexer::TryGuid(GUID& guid) {
+    SkipBlanks();
+    if (m_pos == m_end || *m_pos != '<') return false;
+    SToken token;
+    if (FAILED(ReadGuid(token))) return false;
+    guid = token.guid;
+    return true;
+}
+
+template <class T>
+HRESULT CTextLexer::ReadNumber(T& value) {
+    SkipBlanksAndSeparators();
+    if (m_pos == m_end) return D3DXFERR_PARSEERROR;
+    const char* digits = *m_pos == '+' ? m_pos + 1 : m_pos;
+    const auto [end, error] = std::from_chars(digits, m_end, value);
+    if (error != std::errc{} || ContinuesWord(end, m_end)) return D3DXFERR_PARSEERROR;
+    m_pos = end;
+    return S_OK;
+}
+
+HRESULT CTextLexer::ReadInteger(std::int64_t& value) { return ReadNumber(value); }
+
+HRESULT CTextLexer::ReadFloat(double& value) { return ReadNumber(value); }
+
+HRESULT CTextLexer::ReadString(std::string_view& value) {
+    SkipBlanksAndSeparators();
+    if (m_pos == m_end || *m_pos != '"') return D3DXFERR_PARSEERROR;
+    return ReadQuoted(value);
+}
+
+HRESULT CTextLexer::ReadFloats(std::uint8_t* packed, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        double value = 0;
+        if (const HRESULT result = ReadFloat(value); FAILED(result)) return result;
+        const float narrow = ToFloat(value);
+        std::memcpy(packed + 4 * i, &narrow, 4);
+    }
+    return S_OK;
+}
+
+HRESULT CTextLexer::ReadDWords(std::uint8_t* packed, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        std::int64_t value = 0;
+        if (const HRESULT result = ReadInteger(value); FAILED(result)) return result;
+        if (value < INT32_MIN || value > UINT32_MAX) return D3DXFERR_PARSEERROR;
+        const auto dword = static_cast<std::uint32_t>(value);
+        std::memcpy(packed + 4 * i, &dword, 4);
+    }
+    return S_OK;
+}
+
+}  // namespace xfile

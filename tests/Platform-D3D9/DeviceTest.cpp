@@ -1,0 +1,220 @@
+// Device creation, reset, presentation, loss and reference counts.
+
+#include "D3D9TestSupport.h"
+
+namespace d3d9_test {
+namespace {
+
+using DeviceLifeTest = DeviceTest;
+
+HRESULT Create(IDirect3D9* direct3d, HWND window, D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device,
+               D3DDEVTYPE type = D3DDEVTYPE_HAL) {
+    return direct3d->CreateDevice(0, type, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, parameters, device);
+}
+
+TEST_F(DeviceLifeTest, WindowedDeviceTakesTheClientSizeAndTheDesktopFormat) {
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+    D3DSURFACE_DESC desc{};
+    backBuffer->GetDesc(&desc);
+    EXPECT_EQ(desc.Width, static_cast<UINT>(kWidth));
+    EXPECT_EQ(desc.Height, static_cast<UINT>(kHeight));
+    EXPECT_EQ(desc.Format, D3DFMT_X8R8G8B8);
+    EXPECT_EQ(backBuffer->Release(), 0u);
+    EXPECT_EQ(device_->GetBackBuffer(0, 1, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3DERR_INVALIDCALL);
+
+    D3DPRESENT_PARAMETERS parameters = WindowedParameters();
+    parameters.BackBufferFormat = D3DFMT_UNKNOWN;
+    IDirect3DDevice9* second = nullptr;
+    ASSERT_EQ(Create(direct3d_, window_.Handle(), &parameters, &second), D3D_OK);
+    EXPECT_EQ(parameters.BackBufferWidth, static_cast<UINT>(kWidth));
+    EXPECT_EQ(parameters.BackBufferHeight, static_cast<UINT>(kHeight));
+    D3DDISPLAYMODE desktop{};
+    direct3d_->GetAdapterDisplayMode(0, &desktop);
+    EXPECT_EQ(parameters.BackBufferFormat, desktop.Format);
+    EXPECT_EQ(second->Release(), 0u);
+}
+
+TEST_F(DeviceLifeTest, CreationRefusesWhatDirect3DRefuses) {
+    struct SCase {
+        const char* what;
+        void (*change)(D3DPRESENT_PARAMETERS&);
+        HRESULT expected;
+    };
+    const SCase cases[] = {
+        {"unsupported depth format", [](D3DPRESENT_PARAMETERS& p) { p.AutoDepthStencilFormat = D3DFMT_D32; },
+         D3DERR_INVALIDCALL},
+        {"multisampling", [](D3DPRESENT_PARAMETERS& p) { p.MultiSampleType = D3DMULTISAMPLE_NONMASKABLE; },
+         D3DERR_INVALIDCALL},
+        {"interval two", [](D3DPRESENT_PARAMETERS& p) { p.PresentationInterval = D3DPRESENT_INTERVAL_TWO; },
+         D3DERR_INVALIDCALL},
+        {"no window", [](D3DPRESENT_PARAMETERS& p) { p.hDeviceWindow = nullptr; }, D3DERR_INVALIDCALL},
+        {"fullscreen in no mode",
+         [](D3DPRESENT_PARAMETERS& p) {
+             p.Windowed = FALSE;
+             p.BackBufferWidth = 1234;
+             p.BackBufferHeight = 567;
+         },
+         D3DERR_INVALIDCALL},
+    };
+    for (const SCase& c : cases) {
+        D3DPRESENT_PARAMETERS parameters = WindowedParameters();
+        c.change(parameters);
+        IDirect3DDevice9* device = nullptr;
+        EXPECT_EQ(Create(direct3d_, nullptr, &parameters, &device), c.expected) << c.what;
+        EXPECT_EQ(device, nullptr) << c.what;
+    }
+    D3DPRESENT_PARAMETERS parameters = WindowedParameters();
+    IDirect3DDevice9* device = nullptr;
+    EXPECT_EQ(Create(direct3d_, window_.Handle(), &parameters, &device, D3DDEVTYPE_REF), D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(direct3d_->CreateDevice(0, D3DDEVTYPE_HAL, window_.Handle(), 0, &parameters, &device),
+              D3DERR_INVALIDCALL);  // no vertex processing named
+}
+
+TEST_F(DeviceLifeTest, TooManyBackBuffersFailAndLowerTheCount) {
+    D3DPRESENT_PARAMETERS parameters = WindowedParameters();
+    parameters.BackBufferCount = 4;
+    IDirect3DDevice9* device = nullptr;
+    EXPECT_EQ(Create(direct3d_, window_.Handle(), &parameters, &device), D3DERR_INVALIDCALL);
+    EXPECT_EQ(parameters.BackBufferCount, 3u);
+
+    d3d9_testing::SetMaxBackBufferCount(2);
+    EXPECT_EQ(Create(direct3d_, window_.Handle(), &parameters, &device), D3DERR_INVALIDCALL);
+    EXPECT_EQ(parameters.BackBufferCount, 2u);
+    ASSERT_EQ(Create(direct3d_, window_.Handle(), &parameters, &device), D3D_OK);
+    IDirect3DSurface9* second = nullptr;
+    EXPECT_EQ(device->GetBackBuffer(0, 1, D3DBACKBUFFER_TYPE_MONO, &second), D3D_OK);
+    second->Release();
+    EXPECT_EQ(device->Release(), 0u);
+
+    parameters.BackBufferCount = 0;  // counts as one
+    ASSERT_EQ(Create(direct3d_, window_.Handle(), &parameters, &device), D3D_OK);
+    EXPECT_EQ(parameters.BackBufferCount, 1u);
+    EXPECT_EQ(device->Release(), 0u);
+}
+
+TEST_F(DeviceLifeTest, InjectedCreationFailuresComeBackUnchanged) {
+    for (HRESULT failure : {D3DERR_OUTOFVIDEOMEMORY, D3DERR_NOTAVAILABLE, D3DERR_INVALIDCALL}) {
+        d3d9_testing::InjectFailure("IDirect3D9::CreateDevice", failure);
+        D3DPRESENT_PARAMETERS parameters = WindowedParameters();
+        IDirect3DDevice9* device = nullptr;
+        EXPECT_EQ(Create(direct3d_, window_.Handle(), &parameters, &device), failure);
+        EXPECT_EQ(device, nullptr);
+    }
+    D3DPRESENT_PARAMETERS parameters = WindowedParameters();
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(Create(direct3d_, window_.Handle(), &parameters, &device), D3D_OK);  // the failure fired once
+    EXPECT_EQ(device->Release(), 0u);
+}
+
+TEST_F(DeviceLifeTest, ResetResizesTheBackBufferAndRestoresDefaults) {
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    D3DPRESENT_PARAMETERS parameters = WindowedParameters();
+    parameters.BackBufferWidth = 40;
+    parameters.BackBufferHeight = 20;
+    ASSERT_EQ(device_->Reset(&parameters), D3D_OK);
+    IDirect3DSurface9* backBuffer = nullptr;
+    device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    D3DSURFACE_DESC desc{};
+    backBuffer->GetDesc(&desc);
+    backBuffer->Release();
+    EXPECT_EQ(desc.Width, 40u);
+    EXPECT_EQ(desc.Height, 20u);
+    D3DVIEWPORT9 viewport{};
+    device_->GetViewport(&viewport);
+    EXPECT_EQ(viewport.Width, 40u);
+    EXPECT_EQ(viewport.Height, 20u);
+    DWORD cull = 0;
+    device_->GetRenderState(D3DRS_CULLMODE, &cull);
+    EXPECT_EQ(cull, static_cast<DWORD>(D3DCULL_CCW));
+
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    const auto picture = ReadBack();
+    ASSERT_EQ(picture.size(), 40u * 20u);
+    EXPECT_EQ(picture.back() & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+}
+
+TEST_F(DeviceLifeTest, LostDeviceRecoversThroughReset) {
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    d3d9_testing::InjectFailure("IDirect3DDevice9::Present", D3DERR_DEVICELOST);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);  // still lost
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+
+    D3DPRESENT_PARAMETERS parameters = WindowedParameters();
+    d3d9_testing::InjectFailure("IDirect3DDevice9::Reset", D3DERR_DEVICELOST);
+    EXPECT_EQ(device_->Reset(&parameters), D3DERR_DEVICELOST);
+    d3d9_testing::InjectFailure("IDirect3DDevice9::Reset", D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(device_->Reset(&parameters), D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    d3d9_testing::InjectFailure("IDirect3DDevice9::TestCooperativeLevel", D3DERR_DEVICELOST);
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICELOST);
+
+    ASSERT_EQ(device_->Reset(&parameters), D3D_OK);
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3D_OK);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+    d3d9_testing::InjectFailure("IDirect3DDevice9::Present", D3DERR_DRIVERINTERNALERROR);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DRIVERINTERNALERROR);
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3D_OK);
+}
+
+TEST_F(DeviceLifeTest, ScenesDoNotNest) {
+    EXPECT_EQ(device_->EndScene(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->BeginScene(), D3D_OK);
+    EXPECT_EQ(device_->BeginScene(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->EndScene(), D3D_OK);
+}
+
+TEST_F(DeviceLifeTest, ClearAndViewportCheckTheirArguments) {
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.5f, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->Clear(0, nullptr, 0, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->Clear(1, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 0.0f, 0), D3D_OK);
+    const D3DVIEWPORT9 outside{32, 0, 64, 10, 0.0f, 1.0f};
+    EXPECT_EQ(device_->SetViewport(&outside), D3DERR_INVALIDCALL);
+    const D3DVIEWPORT9 badDepth{0, 0, 10, 10, 0.0f, 2.0f};
+    EXPECT_EQ(device_->SetViewport(&badDepth), D3DERR_INVALIDCALL);
+
+    D3DPRESENT_PARAMETERS parameters = WindowedParameters();
+    parameters.AutoDepthStencilFormat = D3DFMT_D16;  // no stencil
+    ASSERT_EQ(device_->Reset(&parameters), D3D_OK);
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+}
+
+TEST_F(DeviceLifeTest, ResourcesHoldTheDeviceAndBindingsDoNotCount) {
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+    EXPECT_EQ(device_->AddRef(), 3u);  // the caller, the buffer, this AddRef
+    EXPECT_EQ(device_->Release(), 2u);
+    EXPECT_EQ(device_->SetStreamSource(0, buffer, 0, 16), D3D_OK);
+    EXPECT_EQ(buffer->AddRef(), 2u);  // binding is not counted
+    EXPECT_EQ(buffer->Release(), 1u);
+    IDirect3DDevice9* owner = nullptr;
+    ASSERT_EQ(buffer->GetDevice(&owner), D3D_OK);
+    EXPECT_EQ(owner, device_);
+    EXPECT_EQ(owner->Release(), 2u);
+    EXPECT_EQ(buffer->Release(), 0u);  // still bound: alive for the device, not for the caller
+    EXPECT_EQ(device_->AddRef(), 2u);
+    EXPECT_EQ(device_->Release(), 1u);
+    EXPECT_EQ(device_->SetStreamSource(0, nullptr, 0, 0), D3D_OK);  // now it goes
+
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(8, 8, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    EXPECT_EQ(texture->GetLevelCount(), 4u);
+    IDirect3DSurface9* level = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(2, &level), D3D_OK);
+    EXPECT_EQ(texture->AddRef(), 3u);  // the level shares the texture's count
+    EXPECT_EQ(level->Release(), 2u);
+    EXPECT_EQ(texture->Release(), 1u);
+    EXPECT_EQ(texture->Release(), 0u);
+
+    IDirect3D9* direct3d = nullptr;
+    ASSERT_EQ(device_->GetDirect3D(&direct3d), D3D_OK);
+    EXPECT_EQ(direct3d->Release(), 2u);  // the test's reference and the device's
+}
+
+}  // namespace
+}  // namespace d3d9_test

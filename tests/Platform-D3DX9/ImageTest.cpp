@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+#include <png.h>
+#include <turbojpeg.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Platform/D3DX9/D3DX9Image.h"
+#include "Platform/D3DX9/ImageDecoder.h"
+#include "Platform/D3DX9/ImageScaler.h"
+
+using d3dx9_image::SImage;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+// Test images are written by the test itself: pixels as 0xAARRGGBB.
+std::vector<std::uint32_t> Gradient(UINT width, UINT height, bool translucent) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    for (UINT y = 0; y < height; ++y) {
+        for (UINT x = 0; x < width; ++x) {
+            const std::uint32_t alpha = translucent ? (x * 255 / std::max(1u, width - 1)) : 0xFF;
+            pixels[y * width + x] = alpha << 24 | (x * 40 % 256) << 16 | (y * 30 % 256) << 8 | 0x80;
+        }
+    }
+    return pixels;
+}
+
+Bytes EncodePng(const std::vector<std::uint32_t>& pixels, UINT width, UINT height, png_uint_32 format) {
+    png_image image;
+    std::memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_BGRA;
+    // Convert to the requested layout through libpng by writing BGRA and letting the file format
+    // be chosen by the colour type the flags ask for.
+    std::vector<std::uint8_t> source(reinterpret_cast<const std::uint8_t*>(pixels.data()),
+                                     reinterpret_cast<const std::uint8_t*>(pixels.data()) + pixels.size() * 4);
+    if (format != PNG_FORMAT_BGRA) {
+        // Drop alpha (BGR) or keep grey plus alpha.
+        std::vector<std::uint8_t> converted;
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const std::uint8_t* p = source.data() + i * 4;
+            if (format == PNG_FORMAT_BGR) {
+                converted.insert(converted.end(), {p[0], p[1], p[2]});
+            } else {
+                converted.insert(converted.end(), {p[1], p[3]});  // grey from green, alpha
+            }
+        }
+        source = converted;
+        image.format = format;
+    }
+    png_alloc_size_t size = 0;
+    EXPECT_NE(0, png_image_write_to_memory(&image, nullptr, &size, 0, source.data(), 0, nullptr));
+    Bytes bytes(size);
+    EXPECT_NE(0, png_image_write_to_memory(&image, bytes.data(), &size, 0, source.data(), 0, nullptr));
+    bytes.resize(size);
+    return bytes;
+}
+
+Bytes EncodeJpeg(const std::vector<std::uint32_t>& pixels, UINT width, UINT height) {
+    tjhandle handle = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    EXPECT_EQ(0, tjCompress2(handle, reinterpret_cast<const unsigned char*>(pixels.data()), static_cast<int>(width), 0,
+                             static_cast<int>(height), TJPF_BGRA, &out, &size, TJSAMP_444, 95, 0));
+    Bytes bytes(out, out + size);
+    tjFree(out);
+    tjDestroy(handle);
+    return bytes;
+}
+
+class ImageFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = std::filesystem::current_path() / "image-test-files";
+        std::filesystem::create_directories(m_folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::string Write(const std::string& name, const Bytes& bytes) {
+        const std::string path = (m_folder / name).string();
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        return path;
+    }
+
+    std::filesystem::path m_folder;
+};
+
+}  // namespace
+
+TEST_F(ImageFiles, InfoReportsSizeFormatAndKind) {
+    const auto opaque = Gradient(40, 30, false);
+    const auto translucent = Gradient(40, 30, true);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        D3DFORMAT format;
+        D3DXIMAGE_FILEFORMAT kind;
+    } cases[] = {
+        {"photo.jpg", EncodeJpeg(opaque, 40, 30), D3DFMT_X8R8G8B8, D3DXIFF_JPG},
+        {"alpha.png", EncodePng(translucent, 40, 30, PNG_FORMAT_BGRA), D3DFMT_A8R8G8B8, D3DXIFF_PNG},
+        {"opaque.png", EncodePng(opaque, 40, 30, PNG_FORMAT_BGR), D3DFMT_X8R8G8B8, D3DXIFF_PNG},
+        {"grey-alpha.png", EncodePng(translucent, 40, 30, PNG_FORMAT_GA), D3DFMT_A8R8G8B8, D3DXIFF_PNG},
+    };
+    for (const auto& [name, bytes, format, kind] : cases) {
+        std::string path = Write(name, bytes);
+        path[path.rfind('/')] = '\\';  // either separator
+        D3DXIMAGE_INFO info{};
+        ASSERT_EQ(S_OK, D3DXGetImageInfoFromFileA(path.c_str(), &info)) << name;
+        EXPECT_EQ(40u, info.Width) << name;
+        EXPECT_EQ(30u, info.Height) << name;
+        EXPECT_EQ(1u, info.Depth);
+        EXPECT_EQ(1u, info.MipLevels);
+        EXPECT_EQ(format, info.Format) << name;
+        EXPECT_EQ(D3DRTYPE_TEXTURE, info.ResourceType);
+        EXPECT_EQ(kind, info.ImageFileFormat) << name;
+    }
+}
+
+TEST_F(ImageFiles, DecodesPixelsAsArgb) {
+    const auto pixels = Gradient(17, 9, true);
+    const Bytes png = EncodePng(pixels, 17, 9, PNG_FORMAT_BGRA);
+    SImage image;
+    ASSERT_EQ(S_OK, d3dx9_image::DecodeImage(png.data(), png.size(), image));
+    EXPECT_EQ(17u, image.width);
+    EXPECT_EQ(9u, image.height);
+    EXPECT_EQ(pixels, image.pixels);
+
+    const std::vector<std::uint32_t> flat(16 * 16, 0xFF2060A0u);
+    const Bytes jpeg = EncodeJpeg(flat, 16, 16);
+    ASSERT_EQ(S_OK, d3dx9_image::DecodeImage(jpeg.data(), jpeg.size(), image));
+    ASSERT_EQ(256u, image.pixels.size());
+    for (std::uint32_t pixel : image.pixels) {
+        EXPECT_EQ(0xFFu, pixel >> 24);
+        for (int shift : {0, 8, 16}) EXPECT_NEAR(static_cast<int>((0xFF2060A0u >> shift) & 0xFF), static_cast<int>((pixel >> shift) & 0xFF), 3);
+    }
+}
+
+TEST_F(ImageFiles, CorruptTruncatedAndMissingFilesFail) {
+    const auto pixels = Gradient(32, 32, true);
+    const Bytes png = EncodePng(pixels, 32, 32, PNG_FORMAT_BGRA);
+    const Bytes jpeg = EncodeJpeg(pixels, 32, 32);
+
+    D3DXIMAGE_INFO info{};
+    EXPECT_EQ(D3DERR_INVALIDCALL, D3DXGetImageInfoFromFileA((m_folder / "absent.png").c_str(), &info));
+    EXPECT_EQ(D3DERR_INVALIDCALL, D3DXGetImageInfoFromFileA(nullptr, &info));
+    EXPECT_EQ(D3DERR_INVALIDCALL, D3DXGetImageInfoFromFileA(Write("a.png", png).c_str(), nullptr));
+    EXPECT_EQ(D3DXERR_INVALIDDATA, D3DXGetImageInfoFromFileA(Write("text.png", Bytes{'h', 'e', 'l', 'l', 'o'}).c_str(), &info));
+    EXPECT_EQ(D3DXERR_INVALIDDATA, D3DXGetImageInfoFromFileA(Write("empty.jpg", Bytes{}).c_str(), &info));
+
+    // Every cut of either file that loses image data fails to decode, never reading past the
+    // data. (A PNG missing only its 12-byte end chunk still holds the whole image.)
+    const std::size_t pngEnd = png.size() - 12;
+    for (const Bytes* full : {&png, &jpeg}) {
+        for (std::size_t length = 0; length < full->size(); ++length) {
+            const Bytes cut(full->begin(), full->begin() + static_cast<std::ptrdiff_t>(length));
+            SImage image;
+            const HRESULT result = d3dx9_image::DecodeImage(cut.data(), cut.size(), image);
+            if (full == &png && length >= pngEnd) {
+                ASSERT_TRUE(result == D3DXERR_INVALIDDATA || image.pixels == pixels) << length;
+            } else {
+                ASSERT_EQ(D3DXERR_INVALIDDATA, result) << length;
+            }
+        }
+    }
+    // Damaged bytes inside the data fail as well (or decode to something, for a JPEG's entropy data).
+    Bytes damaged = png;
+    damaged[damaged.size() / 2] ^= 0xFF;
+    SImage image;
+    EXPECT_EQ(D3DXERR_INVALIDDATA, d3dx9_image::DecodeImage(damaged.data(), damaged.size(), image));
+
+    // A header announcing an enormous image is refused before anything is allocated.
+    Bytes huge = png;
+    const std::uint8_t width[4] = {0x00, 0x10, 0x00, 0x00};  // 1048576 pixels wide
+    std::memcpy(huge.data() + 16, width, 4);
+    EXPECT_EQ(D3DXERR_INVALIDDATA, d3dx9_image::ReadImageInfo(huge.data(), huge.size(), info));
+}
+
+TEST(ImageResample, ShrinkingAveragesAndEnlargingInterpolates) {
+    SImage image;
+    image.width = 4;
+    image.height = 2;
+    // Two 2x2 blocks per row pair: left block grey 0/40/80/120, right block 200.
+    image.pixels = {0xFF000000, 0xFF282828, 0xFFC8C8C8, 0xFFC8C8C8,
+                    0xFF505050, 0xFF787878, 0xFFC8C8C8, 0xFFC8C8C8};
+    std::vector<std::uint32_t> out;
+    d3dx9_image::ResampleImage(image, RECT{0, 0, 4, 2}, 2, 1, D3DX_DEFAULT, out);
+    EXPECT_EQ((std::vector<std::uint32_t>{0xFF3C3C3C, 0xFFC8C8C8}), out);
+
+    SImage pair;
+    pair.width = 2;
+    pair.height = 1;
+    pair.pixels = {0xFF000000, 0xFF808080};
+    d3dx9_image::ResampleImage(pair, RECT{0, 0, 2, 1}, 4, 1, D3DX_FILTER_LINEAR, out);
+    EXPECT_EQ((std::vector<std::uint32_t>{0xFF000000, 0xFF202020, 0xFF606060, 0xFF808080}), out);
+
+    d3dx9_image::ResampleImage(pair, RECT{0, 0, 2, 1}, 4, 1, D3DX_FILTER_POINT, out);
+    EXPECT_EQ((std::vector<std::uint32_t>{0xFF000000, 0xFF000000, 0xFF808080, 0xFF808080}), out);
+
+    // No filter: copied unscaled, the rest left transparent black; a source rectangle picks a part.
+    d3dx9_image::ResampleImage(pair, RECT{0, 0, 2, 1}, 3, 2, D3DX_FILTER_NONE, out);
+    EXPECT_EQ((std::vector<std::uint32_t>{0xFF000000, 0xFF808080, 0, 0, 0, 0}), out);
+    d3dx9_image::ResampleImage(image, RECT{1, 1, 3, 2}, 2, 1, D3DX_DEFAULT, out);
+    EXPECT_EQ((std::vector<std::uint32_t>{0xFF787878, 0xFFC8C8C8}), out);
+}
+
+TEST(ImageResample, StoresSurfaceFormats) {
+    const std::vector<std::uint32_t> pixels = {0x80FF8000, 0x00123456};
+    std::uint8_t rows[2][8] = {};
+    d3dx9_image::StorePixels(pixels.data(), 1, 2, D3DFMT_X8R8G8B8, &rows[0][0], 8);
+    std::uint32_t value = 0;
+    std::memcpy(&value, rows[0], 4);
+    EXPECT_EQ(0xFFFF8000u, value);
+    std::memcpy(&value, rows[1], 4);
+    EXPECT_EQ(0xFF123456u, value);
+
+    const struct {
+        D3DFORMAT format;
+        std::uint16_t expected;
+    } cases[] = {
+        {D3DFMT_R5G6B5, 0xFC00},
+        {D3DFMT_A1R5G5B5, 0xFE00},
+        {D3DFMT_X1R5G5B5, 0xFE00},
+        {D3DFMT_A4R4G4B4, 0x8F80},
+    };
+    for (const auto& [format, expected] : cases) {
+        ASSERT_TRUE(d3dx9_image::CanStore(format));
+        std::uint16_t stored = 0;
+        d3dx9_image::StorePixels(pixels.data(), 1, 1, format, reinterpret_cast<std::uint8_t*>(&stored), 2);
+        EXPECT_EQ(expected, stored) << format;
+    }
+    EXPECT_FALSE(d3dx9_image::CanStore(D3DFMT_D24S8));
+}

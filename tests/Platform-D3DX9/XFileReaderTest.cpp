@@ -1,0 +1,460 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Platform/D3DX9/D3DX9File.h"
+#include "Platform/D3DX9/XFileTemplates.h"
+#include "XFileEncode.h"
+#include "XFileTestSupport.h"
+
+using namespace xfile_test;
+
+namespace {
+
+const std::string kScenePath = MORA_TEST_DATA_DIR "/xfile/scene.x";
+const std::string kTextHeader = "xof 0303txt 0032\n";
+
+std::string SceneText() { return ReadTextFile(kScenePath); }
+
+HRESULT ParseText(const std::string& text) {
+    CReleaser<ID3DXFileEnumObject> enumObject;
+    return ParseBytes(ToBytes(text), enumObject.Out());
+}
+
+template <class T>
+T At(const void* data, std::size_t offset) {
+    T value;
+    std::memcpy(&value, static_cast<const std::uint8_t*>(data) + offset, sizeof(T));
+    return value;
+}
+
+std::string NameOf(ID3DXFileData* data) {
+    SIZE_T size = 0;
+    EXPECT_EQ(S_OK, data->GetName(nullptr, &size));
+    std::string name(size, '\0');
+    EXPECT_EQ(S_OK, data->GetName(name.data(), &size));
+    name.resize(size - 1);
+    return name;
+}
+
+GUID TypeOf(ID3DXFileData* data) {
+    GUID type{};
+    EXPECT_EQ(S_OK, data->GetType(&type));
+    return type;
+}
+
+class XFileScene : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(S_OK, ParseBytes(ToBytes(SceneText()), m_enum.Out())); }
+
+    ID3DXFileData* Named(const char* name) {
+        ID3DXFileData* data = nullptr;
+        EXPECT_EQ(S_OK, m_enum->GetDataObjectByName(name, &data));
+        return data;
+    }
+
+    CReleaser<ID3DXFileEnumObject> m_enum;
+};
+
+}  // namespace
+
+TEST(XFileReader, EveryEncodingReadsToTheSamePackedData) {
+    const std::string text = SceneText();
+    CReleaser<ID3DXFileEnumObject> reference;
+    ASSERT_EQ(S_OK, ParseBytes(ToBytes(text), reference.Out()));
+    const std::string expected = Dump(reference.Get());
+    ASSERT_NE(expected.find("'Quad'"), std::string::npos);
+
+    std::string text64 = text;
+    text64.replace(12, 4, "0064");
+    const Bytes binary = TextToBinary(text);
+    const struct {
+        const char* form;
+        Bytes bytes;
+    } forms[] = {
+        {"text with 64-bit floats", ToBytes(text64)},
+        {"binary", binary},
+        {"binary with 64-bit floats", TextToBinary(text, 8)},
+        {"tzip", Compress(ToBytes(text))},
+        {"tzip in small blocks", Compress(ToBytes(text), 200)},
+        {"bzip", Compress(binary)},
+        {"bzip in small blocks with 64-bit floats", Compress(TextToBinary(text, 8), 100)},
+    };
+    for (const auto& [form, bytes] : forms) {
+        CReleaser<ID3DXFileEnumObject> enumObject;
+        ASSERT_EQ(S_OK, ParseBytes(bytes, enumObject.Out())) << form;
+        EXPECT_EQ(expected, Dump(enumObject.Get())) << form;
+    }
+}
+
+TEST_F(XFileScene, StandardObjectsPackAsTheirTemplatesLayThemOut) {
+    CReleaser<ID3DXFileData> material(Named("Shiny"));
+    SIZE_T size = 0;
+    const void* data = nullptr;
+    ASSERT_EQ(S_OK, material->Lock(&size, &data));
+    EXPECT_EQ(44u, size);
+    EXPECT_EQ(0.25f, At<float>(data, 8));
+    EXPECT_EQ(20.0f, At<float>(data, 16));
+    EXPECT_EQ(0.3f, At<float>(data, 28));
+    EXPECT_EQ(S_OK, material->Unlock());
+
+    CReleaser<ID3DXFileData> texture;
+    ASSERT_EQ(S_OK, material->GetChild(0, texture.Out()));
+    EXPECT_TRUE(TypeOf(texture.Get()) == TID_D3DRMTextureFilename);
+    ASSERT_EQ(S_OK, texture->Lock(&size, &data));
+    EXPECT_EQ(10u, size);
+    EXPECT_STREQ("shiny.jpg", static_cast<const char*>(data));
+    texture->Unlock();
+
+    CReleaser<ID3DXFileData> mesh(Named("Quad"));
+    EXPECT_TRUE(TypeOf(mesh.Get()) == TID_D3DRMMesh);
+    ASSERT_EQ(S_OK, mesh->Lock(&size, &data));
+    // nVertices, 4 vectors, nFaces, a 4-corner face, a 3-corner face.
+    ASSERT_EQ(4u + 48 + 4 + 20 + 16, size);
+    EXPECT_EQ(4u, At<DWORD>(data, 0));
+    EXPECT_EQ(-1.0f, At<float>(data, 4));
+    EXPECT_EQ(2u, At<DWORD>(data, 52));
+    EXPECT_EQ(4u, At<DWORD>(data, 56));
+    EXPECT_EQ(3u, At<DWORD>(data, 76));
+    EXPECT_EQ(2u, At<DWORD>(data, 84));
+    mesh->Unlock();
+
+    SIZE_T children = 0;
+    ASSERT_EQ(S_OK, mesh->GetChildren(&children));
+    ASSERT_EQ(4u, children);
+    const struct {
+        GUID type;
+        SIZE_T size;
+    } expectedChildren[] = {
+        {TID_D3DRMMeshNormals, 4 + 12 + 4 + 20 + 16},
+        {TID_D3DRMMeshTextureCoords, 4 + 4 * 8},
+        {TID_D3DRMMeshVertexColors, 4 + 2 * 20},
+        {TID_D3DRMMeshMaterialList, 4 + 4 + 2 * 4},
+    };
+    for (SIZE_T i = 0; i < children; ++i) {
+        CReleaser<ID3DXFileData> child;
+        ASSERT_EQ(S_OK, mesh->GetChild(i, child.Out()));
+        EXPECT_TRUE(TypeOf(child.Get()) == expectedChildren[i].type) << i;
+        ASSERT_EQ(S_OK, child->Lock(&size, &data));
+        EXPECT_EQ(expectedChildren[i].size, size) << i;
+        child->Unlock();
+    }
+}
+
+TEST_F(XFileScene, EveryPrimitiveTypeAndArraySizedByMembersPacks) {
+    CReleaser<ID3DXFileData> all(Named("all"));
+    SIZE_T size = 0;
+    const void* data = nullptr;
+    ASSERT_EQ(S_OK, all->Lock(&size, &data));
+    std::vector<std::uint8_t> expected;
+    auto put = [&](auto value) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
+        expected.insert(expected.end(), bytes, bytes + sizeof(value));
+    };
+    auto putString = [&](const char* text) { expected.insert(expected.end(), text, text + std::strlen(text) + 1); };
+    put(std::uint16_t{65535});
+    put(std::uint32_t{4294967295u});
+    put(-1.5f);
+    put(2.25);
+    put(std::int8_t{-128});
+    put(std::uint8_t{255});
+    put(std::int16_t{-32768});
+    put(std::int32_t{INT32_MIN});
+    putString("a string with spaces");
+    put(std::uint32_t{2});
+    put(std::uint32_t{3});
+    for (std::uint16_t v = 1; v <= 6; ++v) put(v);
+    putString("first");
+    putString("second");
+    for (int v = 1; v <= 6; ++v) put(static_cast<float>(v));
+    ASSERT_EQ(expected.size(), size);
+    EXPECT_EQ(0, std::memcmp(expected.data(), data, size));
+    all->Unlock();
+}
+
+TEST_F(XFileScene, NamesIdsReferencesAndChildren) {
+    SIZE_T count = 0;
+    ASSERT_EQ(S_OK, m_enum->GetChildren(&count));
+    ASSERT_EQ(4u, count);  // Header, Shiny, all, Root
+    CReleaser<ID3DXFileData> none;
+    EXPECT_EQ(D3DXFERR_NOMOREOBJECTS, m_enum->GetChild(4, none.Out()));
+    EXPECT_EQ(nullptr, none.Get());
+
+    CReleaser<ID3DXFileData> root;
+    ASSERT_EQ(S_OK, m_enum->GetChild(3, root.Out()));
+    EXPECT_TRUE(TypeOf(root.Get()) == TID_D3DRMFrame);
+    EXPECT_FALSE(root->IsReference());
+
+    // The name protocol: size with the terminator, a buffer too small is refused.
+    SIZE_T size = 0;
+    ASSERT_EQ(S_OK, root->GetName(nullptr, &size));
+    EXPECT_EQ(5u, size);
+    char small[4];
+    size = sizeof(small);
+    EXPECT_EQ(D3DXFERR_BADVALUE, root->GetName(small, &size));
+    EXPECT_EQ(D3DXFERR_BADVALUE, root->GetName(nullptr, nullptr));
+
+    CReleaser<ID3DXFileData> transform;
+    ASSERT_EQ(S_OK, root->GetChild(0, transform.Out()));
+    EXPECT_TRUE(TypeOf(transform.Get()) == TID_D3DRMFrameTransformMatrix);
+    EXPECT_EQ("", NameOf(transform.Get()));
+    size = 0;
+    transform->GetName(nullptr, &size);
+    EXPECT_EQ(1u, size);
+    const void* data = nullptr;
+    ASSERT_EQ(S_OK, transform->Lock(&size, &data));
+    EXPECT_EQ(64u, size);
+    EXPECT_EQ(20.0f, At<float>(data, 13 * 4));
+    transform->Unlock();
+    CReleaser<ID3DXFileData> pastEnd;
+    EXPECT_EQ(D3DXFERR_NOMOREOBJECTS, root->GetChild(3, pastEnd.Out()));
+
+    // A reference by GUID shows the referenced object.
+    CReleaser<ID3DXFileData> other;
+    ASSERT_EQ(S_OK, root->GetChild(2, other.Out()));
+    EXPECT_EQ("Other", NameOf(other.Get()));
+    CReleaser<ID3DXFileData> byGuid;
+    ASSERT_EQ(S_OK, other->GetChild(0, byGuid.Out()));
+    EXPECT_TRUE(byGuid->IsReference());
+    EXPECT_EQ("Shiny", NameOf(byGuid.Get()));
+    EXPECT_TRUE(TypeOf(byGuid.Get()) == TID_D3DRMMaterial);
+    GUID id{};
+    ASSERT_EQ(S_OK, byGuid->GetId(&id));
+    EXPECT_EQ(0xAAAAAAAAu, id.Data1);
+    SIZE_T children = 0;
+    byGuid->GetChildren(&children);
+    EXPECT_EQ(1u, children);  // the material's TextureFilename
+
+    CReleaser<ID3DXFileData> byId;
+    ASSERT_EQ(S_OK, m_enum->GetDataObjectById(id, byId.Out()));
+    EXPECT_EQ("Shiny", NameOf(byId.Get()));
+    CReleaser<ID3DXFileData> missing;
+    EXPECT_EQ(D3DXFERR_NOTFOUND, m_enum->GetDataObjectByName("Nowhere", missing.Out()));
+
+    // A reference by name inside the material list.
+    CReleaser<ID3DXFileData> list;
+    CReleaser<ID3DXFileData> mesh(Named("Quad"));
+    ASSERT_EQ(S_OK, mesh->GetChild(3, list.Out()));
+    CReleaser<ID3DXFileData> byName;
+    CReleaser<ID3DXFileData> dull;
+    ASSERT_EQ(S_OK, list->GetChild(0, byName.Out()));
+    ASSERT_EQ(S_OK, list->GetChild(1, dull.Out()));
+    EXPECT_TRUE(byName->IsReference());
+    EXPECT_EQ("Shiny", NameOf(byName.Get()));
+    EXPECT_FALSE(dull->IsReference());
+    EXPECT_EQ("Dull", NameOf(dull.Get()));
+}
+
+TEST(XFileReader, ObjectsAreReferenceCountedAndOutliveTheirEnumerator) {
+    ID3DXFile* file = MakeStandardReader();
+    ID3DXFileEnumObject* enumObject = nullptr;
+    const Bytes bytes = ToBytes(SceneText());
+    D3DXF_FILELOADMEMORY memory{bytes.data(), bytes.size()};
+    ASSERT_EQ(S_OK, file->CreateEnumObject(&memory, D3DXF_FILELOAD_FROMMEMORY, &enumObject));
+    ID3DXFileData* header = nullptr;
+    ASSERT_EQ(S_OK, enumObject->GetChild(0, &header));
+
+    EXPECT_EQ(2u, header->AddRef());
+    EXPECT_EQ(1u, header->Release());
+    EXPECT_EQ(1u, file->Release());        // the enumerator still holds the file
+    EXPECT_EQ(1u, enumObject->Release());  // the data object still holds the enumerator
+
+    SIZE_T size = 0;
+    const void* data = nullptr;
+    ASSERT_EQ(S_OK, header->Lock(&size, &data));
+    EXPECT_EQ(8u, size);  // WORD major, WORD minor, DWORD flags
+    EXPECT_EQ(1u, At<WORD>(data, 0));
+    EXPECT_EQ(1u, At<DWORD>(data, 4));
+    EXPECT_EQ(S_OK, header->Unlock());
+    EXPECT_EQ(0u, header->Release());
+}
+
+TEST(XFileReader, ReadsFilesByPathWithEitherSeparator) {
+    CReleaser<ID3DXFile> file(MakeStandardReader());
+    std::string path = kScenePath;
+    const std::size_t lastSlash = path.rfind('/');
+    path[lastSlash] = '\\';
+    CReleaser<ID3DXFileEnumObject> enumObject;
+    EXPECT_EQ(S_OK, file->CreateEnumObject(path.c_str(), D3DXF_FILELOAD_FROMFILE, enumObject.Out()));
+    CReleaser<ID3DXFileEnumObject> missing;
+    EXPECT_EQ(D3DXFERR_FILENOTFOUND, file->CreateEnumObject(MORA_TEST_DATA_DIR "/xfile/none.x", D3DXF_FILELOAD_FROMFILE, missing.Out()));
+}
+
+TEST(XFileReader, MisuseIsRefused) {
+    EXPECT_EQ(E_POINTER, D3DXFileCreate(nullptr));
+    CReleaser<ID3DXFile> file(MakeStandardReader());
+    EXPECT_EQ(D3DXFERR_BADVALUE, file->RegisterTemplates(nullptr, 10));
+    EXPECT_EQ(D3DXFERR_BADVALUE, file->RegisterTemplates(D3DRM_XTEMPLATES, 0));
+    CReleaser<ID3DXFileEnumObject> enumObject;
+    EXPECT_EQ(D3DXFERR_BADVALUE, file->CreateEnumObject(nullptr, D3DXF_FILELOAD_FROMFILE, enumObject.Out()));
+    EXPECT_EQ(D3DXFERR_BADVALUE, file->CreateEnumObject(kScenePath.c_str(), D3DXF_FILELOAD_FROMFILE, nullptr));
+    EXPECT_EQ(D3DXFERR_BADVALUE, file->CreateEnumObject(kScenePath.c_str(), 7, enumObject.Out()));
+    EXPECT_EQ(D3DXFERR_BADVALUE, file->RegisterEnumTemplates(nullptr));
+}
+
+TEST(XFileReader, TemplatesDeclaredInAFileServeOnlyThatFileUntilRegistered) {
+    const std::string declaring = kTextHeader + "template Pair { <01234567-89AB-CDEF-0123-456789ABCDEF> DWORD a; DWORD b; }\n"
+                                                "Pair first { 1; 2; }\n";
+    const std::string using_ = kTextHeader + "Pair second { 3; 4; }\n";
+    CReleaser<ID3DXFile> file(MakeStandardReader());
+    const Bytes declaringBytes = ToBytes(declaring), usingBytes = ToBytes(using_);
+    D3DXF_FILELOADMEMORY declaringMemory{declaringBytes.data(), declaringBytes.size()};
+    D3DXF_FILELOADMEMORY usingMemory{usingBytes.data(), usingBytes.size()};
+
+    CReleaser<ID3DXFileEnumObject> first;
+    ASSERT_EQ(S_OK, file->CreateEnumObject(&declaringMemory, D3DXF_FILELOAD_FROMMEMORY, first.Out()));
+    CReleaser<ID3DXFileEnumObject> refused;
+    EXPECT_EQ(D3DXFERR_PARSEERROR, file->CreateEnumObject(&usingMemory, D3DXF_FILELOAD_FROMMEMORY, refused.Out()));
+    EXPECT_EQ(S_OK, file->RegisterEnumTemplates(first.Get()));
+    CReleaser<ID3DXFileEnumObject> second;
+    EXPECT_EQ(S_OK, file->CreateEnumObject(&usingMemory, D3DXF_FILELOAD_FROMMEMORY, second.Out()));
+}
+
+TEST(XFileReader, LooseSeparatorsAndCommentsOfCommonExporters) {
+    // The same mesh written strictly, without the separators some exporters drop, and with the
+    // extra ones and comments others add.
+    const std::string strict = kTextHeader + "Mesh m { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;;; }\n";
+    const std::string loose = kTextHeader + "Mesh m { 3\n 0.0 0.0 0.0\n 1.0 0.0 0.0\n 0 1 0\n 1\n 3 0 1 2 }\n";
+    const std::string noisy = kTextHeader + "# exported\nMesh m {\n 3;; // vertices\n 0.0;0.0;0.0;;,\n 1.0,0.0,0.0;;,\n"
+                                            " 0.0;1.0;0.0;;;\n 1;\n 3;0;1;2;;,\n};\n";
+    CReleaser<ID3DXFileEnumObject> reference;
+    ASSERT_EQ(S_OK, ParseBytes(ToBytes(strict), reference.Out()));
+    const std::string expected = Dump(reference.Get());
+    for (const std::string& text : {loose, noisy}) {
+        CReleaser<ID3DXFileEnumObject> enumObject;
+        ASSERT_EQ(S_OK, ParseBytes(ToBytes(text), enumObject.Out())) << text;
+        EXPECT_EQ(expected, Dump(enumObject.Get())) << text;
+    }
+}
+
+TEST(XFileReader, MalformedInputFailsWithItsCode) {
+    const std::string h = kTextHeader;
+    const struct {
+        const char* what;
+        std::string text;
+        HRESULT code;
+    } cases[] = {
+        {"empty", "", D3DXFERR_BADFILE},
+        {"header cut short", "xof 0303txt", D3DXFERR_BADFILE},
+        {"not an .x file", "abc 0303txt 0032", D3DXFERR_BADFILETYPE},
+        {"unknown format", "xof 0303zip 0032", D3DXFERR_BADFILETYPE},
+        {"unknown version", "xof 0203txt 0032", D3DXFERR_BADFILEVERSION},
+        {"unknown float size", "xof 0303txt 0016", D3DXFERR_BADFILEFLOATSIZE},
+        {"bad token", h + "Frame A { > }", D3DXFERR_PARSEERROR},
+        {"stray character", h + "Frame A { } )", D3DXFERR_PARSEERROR},
+        {"unterminated block", h + "Frame A { Frame B { }", D3DXFERR_PARSEERROR},
+        {"unterminated string", h + "TextureFilename { \"abc; }", D3DXFERR_PARSEERROR},
+        {"bad guid", h + "Frame A { <1234> }", D3DXFERR_PARSEERROR},
+        {"unknown template", h + "Gizmo A { }", D3DXFERR_PARSEERROR},
+        {"array larger than the data", h + "Mesh { 1000000; 0.0;0.0;0.0;; 0;; }", D3DXFERR_PARSEERROR},
+        {"huge count", h + "MeshFace { 4294967295; 1; }", D3DXFERR_PARSEERROR},
+        {"too few values", h + "Vector { 1.0; 2.0; }", D3DXFERR_PARSEERROR},
+        {"too many values", h + "Vector { 1.0; 2.0; 3.0; 4.0; }", D3DXFERR_PARSEERROR},
+        {"float for an integer", h + "MeshFace { 1.5; 0; }", D3DXFERR_PARSEERROR},
+        {"WORD out of range", h + "Header { 70000; 0; 0; }", D3DXFERR_PARSEERROR},
+        {"number glued to a word", h + "Vector { 1.0x; 2.0; 3.0; }", D3DXFERR_PARSEERROR},
+        {"reference to nothing", h + "Frame A { { B } }", D3DXFERR_PARSEERROR},
+        {"reference to an unknown GUID", h + "Frame A { { <00000000-0000-0000-0000-000000000001> } }", D3DXFERR_PARSEERROR},
+        {"empty reference", h + "Frame A { { } }", D3DXFERR_PARSEERROR},
+        {"reference at top level", h + "{ A }", D3DXFERR_PARSEERROR},
+        {"reference to itself", h + "Frame A { { A } }", D3DXFERR_PARSEERROR},
+        {"reference cycle", h + "Frame A { Frame B { { A } } }", D3DXFERR_PARSEERROR},
+        {"cycle between siblings", h + "Frame A { { B } } Frame B { { A } }", D3DXFERR_PARSEERROR},
+        {"child of a closed template", h + "Vector { 1.0; 2.0; 3.0; Frame X { } }", D3DXFERR_PARSEERROR},
+        {"child a restricted template refuses", h + "MeshMaterialList { 0; 0; Frame X { } }", D3DXFERR_PARSEERROR},
+        {"refused reference", h + "Frame F { } MeshMaterialList { 0; 0; { F } }", D3DXFERR_PARSEERROR},
+        {"template without GUID", h + "template T { DWORD a; }", D3DXFERR_PARSEERROR},
+        {"template of unknown type", h + "template T { <01234567-89AB-CDEF-0123-456789ABCDEF> Gizmo g; }", D3DXFERR_PARSEERROR},
+        {"array sized by nothing", h + "template T { <01234567-89AB-CDEF-0123-456789ABCDEF> array DWORD a[n]; }", D3DXFERR_PARSEERROR},
+        {"array sized by a float", h + "template T { <01234567-89AB-CDEF-0123-456789ABCDEF> FLOAT n; array DWORD a[n]; }",
+         D3DXFERR_PARSEERROR},
+        {"unsupported member type used", h + "template T { <01234567-89AB-CDEF-0123-456789ABCDEF> UNICODE u; } T { \"x\"; }",
+         D3DXFERR_PARSEERROR},
+    };
+    for (const auto& [what, text, code] : cases) {
+        EXPECT_EQ(code, ParseText(text)) << what;
+    }
+}
+
+TEST(XFileReader, DeepNestingAndRunawayReferencesAreRefused) {
+    auto nested = [](int depth) {
+        std::string text = kTextHeader;
+        for (int i = 0; i < depth; ++i) text += "Frame {\n";
+        for (int i = 0; i < depth; ++i) text += "}\n";
+        return text;
+    };
+    EXPECT_EQ(S_OK, ParseText(nested(200)));
+    EXPECT_EQ(D3DXFERR_PARSEERROR, ParseText(nested(300)));
+    EXPECT_EQ(D3DXFERR_PARSEERROR, ParseText(kTextHeader + std::string(100000, '{')));
+
+    // Each frame refers twice to the next: walking it would visit 2^40 objects.
+    std::string doubling = kTextHeader + "Frame F40 { }\n";
+    for (int i = 39; i >= 0; --i) {
+        const std::string next = "F" + std::to_string(i + 1);
+        doubling += "Frame F" + std::to_string(i) + " { { " + next + " } { " + next + " } }\n";
+    }
+    EXPECT_EQ(D3DXFERR_PARSEERROR, ParseText(doubling));
+
+    // A chain of references deeper than any reader may walk.
+    std::string chain = kTextHeader + "Frame G0 { }\n";
+    for (int i = 1; i <= 300; ++i) chain += "Frame G" + std::to_string(i) + " { { G" + std::to_string(i - 1) + " } }\n";
+    EXPECT_EQ(D3DXFERR_PARSEERROR, ParseText(chain));
+}
+
+TEST(XFileReader, CorruptCompressedStreamsAreBadFiles) {
+    Bytes compressed = Compress(ToBytes(SceneText()), 500);
+    Bytes wrongSignature = compressed;
+    wrongSignature[16 + 4 + 4] = 'X';
+    Bytes garbage = compressed;
+    for (std::size_t i = 30; i < 60; ++i) garbage[i] ^= 0x5A;
+    Bytes oversized = compressed;
+    const std::uint32_t small = 100;
+    std::memcpy(oversized.data() + 16, &small, 4);
+    for (const Bytes* bytes : {&wrongSignature, &garbage, &oversized}) {
+        CReleaser<ID3DXFileEnumObject> enumObject;
+        EXPECT_EQ(D3DXFERR_BADFILE, ParseBytes(*bytes, enumObject.Out()));
+    }
+}
+
+// Every prefix of every encoding must fail (or, cut between objects, succeed) without reading
+// past its end; the sanitizer build checks the "without".
+TEST(XFileReader, EveryTruncationFailsCleanly) {
+    const std::string text = SceneText();
+    const Bytes forms[] = {ToBytes(text), TextToBinary(text), TextToBinary(text, 8), Compress(ToBytes(text), 300),
+                           Compress(TextToBinary(text), 300)};
+    CReleaser<ID3DXFile> file(MakeStandardReader());
+    for (const Bytes& full : forms) {
+        for (std::size_t length = 0; length < full.size(); ++length) {
+            const Bytes prefix(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(length));
+            D3DXF_FILELOADMEMORY memory{prefix.data(), prefix.size()};
+            CReleaser<ID3DXFileEnumObject> enumObject;
+            const HRESULT result = file->CreateEnumObject(&memory, D3DXF_FILELOAD_FROMMEMORY, enumObject.Out());
+            ASSERT_TRUE(result == S_OK || result == D3DXFERR_PARSEERROR || result == D3DXFERR_BADFILE)
+                << "length " << length << " result " << std::hex << result;
+        }
+    }
+}
+
+TEST(XFileReader, CorruptedBytesNeverCrash) {
+    const std::string text = SceneText();
+    const Bytes forms[] = {ToBytes(text), TextToBinary(text), Compress(TextToBinary(text), 400)};
+    CReleaser<ID3DXFile> file(MakeStandardReader());
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (const Bytes& original : forms) {
+        for (int round = 0; round < 1500; ++round) {
+            Bytes bytes = original;
+            const int flips = 1 + static_cast<int>(next() % 4);
+            for (int f = 0; f < flips; ++f) {
+                bytes[16 + next() % (bytes.size() - 16)] = static_cast<std::uint8_t>(next() >> 24);
+            }
+            D3DXF_FILELOADMEMORY memory{bytes.data(), bytes.size()};
+            CReleaser<ID3DXFileEnumObject> enumObject;
+            if (file->CreateEnumObject(&memory, D3DXF_FILELOAD_FROMMEMORY, enumObject.Out()) == S_OK) {
+                Dump(enumObject.Get());  // whatever parsed must be walkable
+            }
+        }
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Shared helpers of the .x reader tests: a reader with the standard templates registered, parsing
+// from memory, and a canonical dump of everything an enumerator shows.
+
+#include <string>
+
+#include "Platform/D3DX9/D3DX9File.h"
+#include "XFileEncode.h"
+
+namespace xfile_test {
+
+// Releases a COM-style object at the end of a scope.
+template <class T>
+class CReleaser {
+public:
+    explicit CReleaser(T* object = nullptr) : m_object(object) {}
+    ~CReleaser() {
+        if (m_object != nullptr) m_object->Release();
+    }
+    CReleaser(const CReleaser&) = delete;
+    CReleaser& operator=(const CReleaser&) = delete;
+    T* operator->() const { return m_object; }
+    T* Get() const { return m_object; }
+    T** Out() { return &m_object; }
+
+private:
+    T* m_object;
+};
+
+// A reader with the three standard template sets registered.
+ID3DXFile* MakeStandardReader();
+
+// Parses bytes from memory with a standard reader.
+HRESULT ParseBytes(const Bytes& bytes, ID3DXFileEnumObject** enumObject);
+
+// One line per object, depth-indented: type GUID, name, reference mark, data size and bytes.
+std::string Dump(ID3DXFileEnumObject* enumObject);
+
+std::string ReadTextFile(const std::string& path);
+
+}  // namespace xfile_test
