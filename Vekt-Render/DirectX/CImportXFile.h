@@ -1,0 +1,143 @@
+#pragma once
+// The importer of DirectX .x model files. The file syntax (text, binary or compressed) is parsed
+// by the D3DXFile interfaces; this class decides which objects are read, validates them and
+// converts them: frames become nodes, each Mesh object a sub-mesh whose positions and separately
+// indexed normals are merged into one index per vertex, and the materials of all meshes one list
+// of distinct materials.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Platform/D3DX9/D3DX9File.h"
+#include "Vekt-Common/BaseMath.h"
+#include "Vekt-Common/CMatrix4x4.h"
+#include "Vekt-Render/Interface/IImportMesh.h"
+
+namespace vekt {
+
+class CResourceManager;
+
+class CImportXFile : public IImportMesh {
+public:
+    struct SXFileFrame {
+        std::string name;  // "Root" for frame 0
+        std::uint32_t depth = 0;
+        std::uint32_t parent = 0;
+        std::uint32_t numChildren = 0;
+        CMatrix4x4 transform;  // identity unless the frame has a FrameTransformMatrix
+        CMatrix4x4 matrix2;    // identity
+    };
+
+    struct SXFileFace {
+        std::uint32_t v[3];
+    };
+    struct SXFileUV {
+        float u, v;
+    };
+    struct SXFileRGBAColour {
+        float r, g, b, a;
+    };
+    struct SXFileBoneWeight {
+        std::uint32_t vertex;
+        float weight;
+    };
+    struct SXFileBone {
+        std::string name;
+        std::uint32_t frame = 0;  // the frame of the same name
+        std::vector<SXFileBoneWeight> weights;
+        CMatrix4x4 offset;  // identity
+    };
+
+    // The 44 data bytes of a Material object, its name and its texture file.
+    struct SXFileMaterial {
+        std::string name;
+        float faceColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        float power = 20.0f;
+        float specular[3] = {0.0f, 0.0f, 0.0f};
+        float emissive[3] = {0.0f, 0.0f, 0.0f};
+        std::string textureFile;
+
+        // Every field equal, floats compared exactly.
+        friend bool operator==(const SXFileMaterial&, const SXFileMaterial&) = default;
+    };
+
+    struct SXFileMesh {
+        std::uint32_t frame = 0;  // the frame that contains the mesh
+        std::vector<CVector3> positions;
+        std::vector<CVector3> normals;  // one per vertex once the normal faces are matched
+        std::vector<SXFileUV> uvs;
+        std::vector<SXFileRGBAColour> colours;
+        std::vector<SXFileFace> triangles;
+        std::vector<std::uint32_t> triangleMaterials;  // local material index per triangle
+        std::vector<std::uint32_t> faceSizes;          // corner count of each polygon as stored
+        // Vertices that normal matching added, each a copy of this position (vertex count + i).
+        std::vector<std::uint32_t> copiedFrom;
+        std::vector<SXFileMaterial> materials;
+        std::vector<std::uint32_t> materialMap;  // local material index → global index
+        std::vector<std::uint32_t> adjacency;
+        std::uint32_t numSourceVertices = 0;
+        std::vector<std::uint32_t> duplicationIndices;
+        std::uint16_t maxWeightsPerVertex = 0;
+        std::uint16_t maxWeightsPerFace = 0;
+        std::vector<SXFileBone> bones;
+        std::uint32_t numSkinWeights = 0;  // SkinWeights objects read
+        // Which optional children were read, each at most once.
+        bool hasNormals = false;
+        bool hasUVs = false;
+        bool hasColours = false;
+        bool hasMaterialList = false;
+        bool hasDuplication = false;
+        bool hasAdjacency = false;
+        bool hasSkinHeader = false;
+    };
+
+    // resourceManager locates the texture files that materials name (may be null: no file is found).
+    explicit CImportXFile(CResourceManager* resourceManager);
+    ~CImportXFile() override;
+
+    // True when path is not empty, opens for binary reading and starts with "xof ".
+    static bool IsXFile(const std::string& path);
+
+    bool IsImported() const override;
+    EResult ImportFile(const std::string& path) override;
+    std::uint32_t GetNumNodes() const override;
+    void GetNode(std::uint32_t index, SMeshNode& node) const override;
+    std::uint32_t GetNumSubMeshes() const override;
+    EResult GetSubMesh(std::uint32_t index, SSubMesh& subMesh) const override;
+    std::uint32_t GetNumMaterials() const override;
+    void GetMaterial(std::uint32_t index, SMaterial& material) const override;
+
+private:
+    void Clear();
+    EResult PrepareXFileObject(ID3DXFile** file);
+    EResult GetXFileEnumerator(ID3DXFile* file, const std::string& path, ID3DXFileEnumObject** enumObject);
+    EResult ParseXFile(ID3DXFileEnumObject* enumObject);
+    EResult ParseXFileFrame(ID3DXFileData* object, std::uint32_t parent);
+    EResult ParseFrameChild(ID3DXFileData* child, const GUID& type, std::uint32_t frame);
+    EResult ParseXFileMesh(ID3DXFileData* object, std::uint32_t frame);
+    EResult ParseMeshChild(ID3DXFileData* child, const GUID& type, SXFileMesh& mesh);
+    EResult ReadMeshData(ID3DXFileData* object, SXFileMesh& mesh);
+    EResult ReadNormalData(ID3DXFileData* object, SXFileMesh& mesh);
+    EResult ReadTextureUVData(ID3DXFileData* object, SXFileMesh& mesh);
+    EResult ReadVertexColourData(ID3DXFileData* object, SXFileMesh& mesh);
+    EResult ReadMaterialData(ID3DXFileData* object, SXFileMesh& mesh);
+    EResult ReadMaterial(ID3DXFileData* object, SXFileMaterial& material);
+    EResult ReadDuplicationData(ID3DXFileData* object, SXFileMesh& mesh);
+    EResult ReadAdjacencyData(ID3DXFileData* object, SXFileMesh& mesh);
+    EResult ReadSkinDefnData(ID3DXFileData* object, SXFileMesh& mesh);
+    EResult ReadSkinWeightsData(ID3DXFileData* object, SXFileMesh& mesh, std::uint32_t bone);
+    void MatchFaceLists(SXFileMesh& mesh);
+    void MakeGlobalMaterialList();
+    EResult ProcessBones();
+
+    bool IsAlphaImage(const std::string& textureFile) const;
+
+    CResourceManager* resourceManager_;
+    bool imported_ = false;
+    std::vector<SXFileFrame> frames_;
+    std::vector<SXFileMesh> meshes_;
+    std::vector<SXFileMaterial> materials_;
+};
+
+}  // namespace vekt

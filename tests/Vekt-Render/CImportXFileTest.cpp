@@ -1,0 +1,475 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <zlib.h>
+
+#include "ExpectThrows.h"
+#include "LogCapture.h"
+#include "Vekt-Render/CResourceManager.h"
+#include "Vekt-Render/DirectX/CImportXFile.h"
+
+using namespace vekt;
+using testing_support::CLogCapture;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Fixture(const char* name) { return std::string(MORA_TEST_DATA_DIR) + "/import/" + name; }
+
+// Writes a model to a file of its own that lives as long as the object.
+class CTempXFile {
+public:
+    explicit CTempXFile(const std::string& text) {
+        static int counter = 0;
+        path_ = (fs::temp_directory_path() /
+                 ("vekt-import-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".x"))
+                    .string();
+        std::ofstream(path_, std::ios::binary) << text;
+    }
+    ~CTempXFile() { fs::remove(path_); }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A text file holding one Mesh: a triangle, followed by `children`, or other faces.
+std::string MeshFile(const std::string& children, const std::string& faces = "1; 3;0,1,2;;") {
+    return "xof 0303txt 0032\nMesh {\n3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n" + faces + "\n" + children +
+           "\n}\n";
+}
+
+constexpr const char* kMaterial = "Material { 1.0;1.0;1.0;1.0;; 1.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }";
+constexpr const char* kNormals = "MeshNormals { 1; 0.0;0.0;1.0;; 1; 3;0,0,0;; }";
+constexpr const char* kUVs = "MeshTextureCoords { 3; 0.0;0.0;, 1.0;0.0;, 0.0;1.0;; }";
+constexpr const char* kColours = "MeshVertexColors { 1; 0;1.0;0.0;0.0;1.0;;; }";
+constexpr const char* kDuplicates = "VertexDuplicationIndices { 3; 3; 0,1,2; }";
+constexpr const char* kAdjacency = "FaceAdjacency { 3; 0,0,0; }";
+constexpr const char* kSkinHeader = "XSkinMeshHeader { 1; 1; 1; }";
+constexpr const char* kIdentity = "1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;;";
+
+std::string MaterialList(const std::string& counts, int materials) {
+    std::string list = "MeshMaterialList { " + counts;
+    for (int i = 0; i < materials; ++i) list += std::string(" ") + kMaterial;
+    return list + " }";
+}
+
+std::string SkinWeights(const std::string& bone) {
+    return "SkinWeights { \"" + bone + "\"; 1; 0; 1.0; " + kIdentity + " }";
+}
+
+std::vector<float> VertexFloats(const SSubMesh& subMesh, std::uint32_t vertex) {
+    const std::uint32_t stride = MeshDataStructSize(subMesh.vertexLayout);
+    std::vector<float> values(stride / sizeof(float));
+    std::memcpy(values.data(), subMesh.vertexData.get() + std::size_t{vertex} * stride, stride);
+    return values;
+}
+
+std::vector<std::uint32_t> FaceMaterials(const SSubMesh& subMesh) {
+    std::vector<std::uint32_t> materials;
+    for (const SMeshFace& face : subMesh.faces) materials.push_back(face.material);
+    return materials;
+}
+
+using Triangle = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>;
+std::vector<Triangle> Triangles(const SSubMesh& subMesh) {
+    std::vector<Triangle> triangles;
+    for (const SMeshFace& face : subMesh.faces) triangles.emplace_back(face.vertices[0], face.vertices[1], face.vertices[2]);
+    return triangles;
+}
+
+// A 2 × 2 PNG, with an alpha channel or without.
+std::string Png(bool alpha) {
+    auto chunk = [](const char* type, const std::string& data) {
+        std::string bytes;
+        const std::uint32_t length = static_cast<std::uint32_t>(data.size());
+        for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((length >> shift) & 0xFF);
+        const std::string body = std::string(type, 4) + data;
+        const auto crc = static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+        bytes += body;
+        for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((crc >> shift) & 0xFF);
+        return bytes;
+    };
+    const int channels = alpha ? 4 : 3;
+    const std::string header = {0, 0, 0, 2, 0, 0, 0, 2, 8, static_cast<char>(alpha ? 6 : 2), 0, 0, 0};
+    std::string rows;
+    for (int row = 0; row < 2; ++row) rows += std::string(1, '\0') + std::string(2 * channels, '\x80');
+    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+    std::string packed(packedSize, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.data()),
+             static_cast<uLong>(rows.size()));
+    packed.resize(packedSize);
+    return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
+}
+
+class CTextureFile : public CResource {
+public:
+    CTextureFile(IRenderDevice*, const SResourceSpec& spec) : CResource(spec) {}
+};
+
+class ImportXFileTest : public ::testing::Test {
+protected:
+
+    EResult Import(const std::string& path) { return importer_.ImportFile(path); }
+    SSubMesh SubMesh(std::uint32_t index) {
+        SSubMesh subMesh;
+        EXPECT_EQ(importer_.GetSubMesh(index, subMesh), kOK);
+        return subMesh;
+    }
+    SMaterial Material(std::uint32_t index) {
+        SMaterial material;
+        importer_.GetMaterial(index, material);
+        return material;
+    }
+    SMeshNode Node(std::uint32_t index) {
+        SMeshNode node;
+        importer_.GetNode(index, node);
+        return node;
+    }
+
+    CLogCapture log_;
+    CImportXFile importer_{nullptr};
+};
+
+}  // namespace
+
+TEST_F(ImportXFileTest, OnlyFilesStartingWithTheSignatureAreXFiles) {
+    EXPECT_TRUE(CImportXFile::IsXFile(Fixture("cube.x")));
+    EXPECT_FALSE(CImportXFile::IsXFile(Fixture("not-an-x-file.txt")));
+    EXPECT_FALSE(CImportXFile::IsXFile(Fixture("missing.x")));
+    EXPECT_FALSE(CImportXFile::IsXFile(""));
+    CTempXFile shortFile("xof");
+    EXPECT_FALSE(CImportXFile::IsXFile(shortFile.Path()));
+
+    EXPECT_EQ(Import(Fixture("not-an-x-file.txt")), kFileError);
+    EXPECT_EQ(Import(Fixture("missing.x")), kFileError);
+    EXPECT_EQ(Import(""), kFileError);
+    EXPECT_FALSE(importer_.IsImported());
+    EXPECT_TRUE(log_.lines.empty());
+}
+
+TEST_F(ImportXFileTest, CubeWithFaceNormalsSplitsEveryCornerIntoThreeVertices) {
+    ASSERT_EQ(Import(Fixture("cube.x")), kOK);
+    EXPECT_TRUE(importer_.IsImported());
+    ASSERT_EQ(importer_.GetNumSubMeshes(), 1u);
+    const SSubMesh cube = SubMesh(0);
+    EXPECT_EQ(cube.node, 1u);
+    EXPECT_EQ(cube.primitiveType, kTriangleList);
+    EXPECT_EQ(cube.vertexLayout, (SMeshDataStruct{{kFloat3, kPosition0}, {kFloat3, kNormal}}));
+    EXPECT_EQ(cube.numVertices, 24u);
+    ASSERT_EQ(cube.faces.size(), 12u);
+    EXPECT_TRUE(cube.faceBlocks.empty());
+
+    // Every vertex is a distinct (position, normal) pair, and every triangle's corners carry the
+    // normal of their face, which is perpendicular to the face.
+    std::set<std::vector<float>> distinct;
+    for (std::uint32_t v = 0; v < cube.numVertices; ++v) distinct.insert(VertexFloats(cube, v));
+    EXPECT_EQ(distinct.size(), 24u);
+    for (const SMeshFace& face : cube.faces) {
+        const auto a = VertexFloats(cube, face.vertices[0]);
+        for (std::uint32_t corner : face.vertices) {
+            const auto p = VertexFloats(cube, corner);
+            EXPECT_EQ(std::vector<float>(p.begin() + 3, p.end()), std::vector<float>(a.begin() + 3, a.end()));
+            const float along = (p[0] - a[0]) * a[3] + (p[1] - a[1]) * a[4] + (p[2] - a[2]) * a[5];
+            EXPECT_EQ(along, 0.0f);
+        }
+        EXPECT_EQ(face.material, 0u);
+    }
+
+    ASSERT_EQ(importer_.GetNumNodes(), 2u);
+    const SMeshNode body = Node(1);
+    EXPECT_EQ(body.name, "Body");
+    EXPECT_EQ(body.transform.e[12], 5.0f);
+    EXPECT_EQ(body.transform.e[14], 7.0f);
+    EXPECT_TRUE(body.matrix2.IsIdentity());
+
+    // The material is a reference to a top-level Material object.
+    ASSERT_EQ(importer_.GetNumMaterials(), 1u);
+    const SMaterial red = Material(0);
+    EXPECT_EQ(red.name, "Red");
+    EXPECT_EQ(red.renderState.bytes[0], 0x75) << "coloured opaque, specular, lighting, power";
+    EXPECT_EQ(red.renderState.NumTextures(), 0u);
+    EXPECT_EQ(red.specular[1], 0.5f);
+    EXPECT_EQ(red.specular[3], 0.0f);
+    EXPECT_EQ(red.power, 10.0f);
+    EXPECT_TRUE(log_.lines.empty());
+}
+
+TEST_F(ImportXFileTest, SmoothNormalsIndexedLikePositionsKeepTheVertexCount) {
+    ASSERT_EQ(Import(Fixture("octahedron.x")), kOK);
+    const SSubMesh ball = SubMesh(0);
+    EXPECT_EQ(ball.numVertices, 6u);
+    EXPECT_EQ(ball.faces.size(), 8u);
+    EXPECT_EQ(MeshDataStructSize(ball.vertexLayout), 32u);
+    EXPECT_EQ(Triangles(ball)[4], Triangle(2, 0, 5));
+    EXPECT_EQ(VertexFloats(ball, 3), (std::vector<float>{0, -1, 0, 0, -1, 0, 1, 1}));
+}
+
+TEST_F(ImportXFileTest, PolygonsAreFannedAndShareTheirMaterial) {
+    ASSERT_EQ(Import(Fixture("quad.x")), kOK);
+    const SSubMesh panel = SubMesh(0);
+    // The triangle meets positions 1 and 2 with another normal: they are copied as vertices 5, 6.
+    EXPECT_EQ(Triangles(panel), (std::vector<Triangle>{{0, 1, 2}, {0, 2, 3}, {5, 4, 6}}));
+    EXPECT_EQ(FaceMaterials(panel), (std::vector<std::uint32_t>{1, 1, 0}));
+    EXPECT_EQ(panel.numVertices, 7u);
+    EXPECT_EQ(VertexFloats(panel, 5), (std::vector<float>{1, 0, 0, 0, 0, -1}));
+    EXPECT_EQ(VertexFloats(panel, 1), (std::vector<float>{1, 0, 0, 0, 0, 1}));
+
+    ASSERT_EQ(importer_.GetNumMaterials(), 2u);
+    const SMaterial green = Material(0);
+    EXPECT_EQ(green.name, "Green");
+    EXPECT_EQ(green.renderState.DiffuseMode(), 1u);
+    EXPECT_EQ(green.renderState.SpecularMode(), 0u);
+    EXPECT_EQ(green.renderState.HasPower(), 1u);
+    const SMaterial blue = Material(1);
+    EXPECT_EQ(blue.renderState.DiffuseMode(), 2u) << "alpha below 1";
+    EXPECT_EQ(blue.renderState.SpecularMode(), 1u);
+    EXPECT_EQ(blue.renderState.HasPower(), 0u);
+    EXPECT_EQ(blue.diffuse[3], 0.5f);
+}
+
+TEST_F(ImportXFileTest, EqualMaterialsOfDifferentMeshesShareOneGlobalEntry) {
+    ASSERT_EQ(Import(Fixture("shared-materials.x")), kOK);
+    ASSERT_EQ(importer_.GetNumMaterials(), 3u) << "Stone twice, Grass, and Rock which differs only in name";
+    EXPECT_EQ(Material(0).name, "Stone");
+    EXPECT_EQ(Material(1).name, "Grass");
+    EXPECT_EQ(Material(2).name, "Rock");
+    EXPECT_EQ(FaceMaterials(SubMesh(0)), (std::vector<std::uint32_t>{0, 1}));
+    EXPECT_EQ(FaceMaterials(SubMesh(1)), (std::vector<std::uint32_t>{2, 0}));
+
+    const SMaterial grass = Material(1);
+    ASSERT_EQ(grass.textureStages.size(), 1u);
+    EXPECT_EQ(grass.textureStages[0].textureFile, "grass.jpg");
+    EXPECT_EQ(grass.textureStages[0].texture, nullptr);
+}
+
+TEST_F(ImportXFileTest, FramesBecomeNodesAndMeshesKeepTheirFrame) {
+    ASSERT_EQ(Import(Fixture("frames.x")), kOK);
+    struct Expected {
+        const char* name;
+        std::uint32_t depth, parent, children;
+    };
+    const Expected expected[] = {{"Root", 0, 0, 2}, {"A", 1, 0, 2}, {"B", 2, 1, 0}, {"C", 2, 1, 0}, {"D", 1, 0, 0}};
+    ASSERT_EQ(importer_.GetNumNodes(), 5u);
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        const SMeshNode node = Node(i);
+        EXPECT_EQ(node.name, expected[i].name);
+        EXPECT_EQ(node.depth, expected[i].depth) << i;
+        EXPECT_EQ(node.parent, expected[i].parent) << i;
+        EXPECT_EQ(node.numChildren, expected[i].children) << i;
+    }
+    EXPECT_TRUE(Node(0).transform.IsIdentity());
+    EXPECT_TRUE(Node(2).transform.IsIdentity());
+    EXPECT_EQ(Node(1).transform.e[0], 2.0f);
+    EXPECT_EQ(Node(1).transform.e[13], 2.0f);
+
+    ASSERT_EQ(importer_.GetNumSubMeshes(), 2u);
+    EXPECT_EQ(SubMesh(0).node, 2u);
+    EXPECT_EQ(SubMesh(1).node, 0u);
+    EXPECT_EQ(SubMesh(1).vertexLayout, (SMeshDataStruct{{kFloat3, kPosition0}}));
+
+    // Meshes without a material list draw with one default material, shared by both.
+    ASSERT_EQ(importer_.GetNumMaterials(), 1u);
+    const SMaterial standard = Material(0);
+    EXPECT_EQ(standard.name, "");
+    EXPECT_EQ(standard.renderState.bytes[0], 0x70) << "white, no specular, lighting, power";
+    EXPECT_EQ(standard.power, 20.0f);
+    EXPECT_EQ(FaceMaterials(SubMesh(0)), std::vector<std::uint32_t>{0});
+}
+
+TEST_F(ImportXFileTest, ColoursUVsAndUnusedPositionsAreInterleaved) {
+    ASSERT_EQ(Import(Fixture("coloured.x")), kOK);
+    const SSubMesh mesh = SubMesh(0);
+    EXPECT_EQ(mesh.vertexLayout, (SMeshDataStruct{{kFloat3, kPosition0}, {kFloat3, kNormal}, {kFloat2, kTexCoord},
+                                                  {kFloat4, kDiffuse}}));
+    ASSERT_EQ(mesh.numVertices, 5u);
+    EXPECT_EQ(VertexFloats(mesh, 1), (std::vector<float>{1, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0, 1}));
+    EXPECT_EQ(VertexFloats(mesh, 2), (std::vector<float>{1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(VertexFloats(mesh, 3), (std::vector<float>{0, 1, 0, 0, 0, 1, 0, 1, 0, 1, 0, 0.5f}));
+    EXPECT_EQ(VertexFloats(mesh, 4), (std::vector<float>{9, 9, 9, 0, 0, 0, 0.5f, 0.5f, 1, 1, 1, 1}))
+        << "a position no face uses keeps its data and gets no normal";
+    EXPECT_EQ(Triangles(mesh), (std::vector<Triangle>{{0, 1, 2}, {0, 2, 3}}));
+}
+
+TEST_F(ImportXFileTest, TextureNamesChooseHowTheMaterialIsDrawn) {
+    ASSERT_EQ(Import(Fixture("textures.x")), kOK);
+    struct Expected {
+        const char* name;
+        unsigned cull, alphaTest, alphaRef, blend;
+    };
+    const Expected expected[] = {
+        {"Decal", 0, 1, 127, 0}, {"Cutout", 2, 1, 127, 0}, {"Add", 2, 0, 0, 4}, {"Mul2", 2, 0, 0, 2},
+        {"Mul", 2, 0, 0, 3},     {"Plain", 0, 0, 0, 0},
+        {"Both", 2, 0, 0, 4},  // "vektadd" is tested before "vektmul", wherever each stands in the name
+    };
+    ASSERT_EQ(importer_.GetNumMaterials(), 7u);
+    for (std::uint32_t i = 0; i < 7; ++i) {
+        const SMaterial material = Material(i);
+        const SRenderState& state = material.renderState;
+        EXPECT_EQ(material.name, expected[i].name);
+        EXPECT_EQ(state.CullMode(), expected[i].cull) << expected[i].name;
+        EXPECT_EQ(state.AlphaTest(), expected[i].alphaTest) << expected[i].name;
+        EXPECT_EQ(state.AlphaRef(), expected[i].alphaRef) << expected[i].name;
+        EXPECT_EQ(state.BlendMode(), expected[i].blend) << expected[i].name;
+        EXPECT_EQ(state.NumTextures(), 1u);
+        EXPECT_EQ(state.bytes[5], 0u) << "stage 0 uses texture set 0";
+        EXPECT_EQ(state.bytes[6], 2u);
+        EXPECT_EQ(state.bytes[0], 0x70);
+        EXPECT_EQ(state.bytes[3] & 0x18, 0);
+        ASSERT_EQ(material.textureStages.size(), 1u);
+    }
+    EXPECT_EQ(Material(3).textureStages[0].textureFile, "shade_vektmul2.png");
+}
+
+TEST_F(ImportXFileTest, AnUnmarkedTextureWithAlphaIsBlendedWhenItsFileIsFound) {
+    const fs::path folder = fs::temp_directory_path() / ("vekt-import-textures-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "leaf.png", std::ios::binary) << Png(true);
+    std::ofstream(folder / "rock.png", std::ios::binary) << Png(false);
+    CResourceManager resources(nullptr);
+    ASSERT_TRUE(resources.RegisterResourceType<CTextureFile>("Texture", ""));
+    ASSERT_TRUE(resources.AddFolder(folder.string(), ""));
+
+    const std::string material = "Material { 1.0;1.0;1.0;1.0;; 20.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"";
+    CTempXFile file(MeshFile("MeshMaterialList { 3; 3; 0,1,2;; " + material + "leaf.png\"; } } " + material +
+                                 "rock.png\"; } } " + material + "absent.png\"; } } }",
+                             "3; 3;0,1,2;, 3;0,1,2;, 3;0,1,2;;"));
+    CImportXFile importer(&resources);
+    ASSERT_EQ(importer.ImportFile(file.Path()), kOK);
+    struct Expected {
+        unsigned cull, alphaTest, alphaRef, blend;
+    };
+    const Expected expected[] = {{2, 1, 16, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        SMaterial result;
+        importer.GetMaterial(i, result);
+        EXPECT_EQ(result.renderState.CullMode(), expected[i].cull) << i;
+        EXPECT_EQ(result.renderState.AlphaTest(), expected[i].alphaTest) << i;
+        EXPECT_EQ(result.renderState.AlphaRef(), expected[i].alphaRef) << i;
+        EXPECT_EQ(result.renderState.BlendMode(), expected[i].blend) << i;
+    }
+    fs::remove_all(folder);
+}
+
+TEST_F(ImportXFileTest, SkinnedMeshFindsItsBoneFrames) {
+    EXPECT_EQ(Import(Fixture("skinned.x")), kOK);
+    EXPECT_TRUE(log_.lines.empty());
+}
+
+TEST_F(ImportXFileTest, ASingleMaterialReferenceForSeveralPolygonsIsAcceptedWithAWarning) {
+    CTempXFile file(MeshFile(MaterialList("2; 1; 1;;", 2), "2; 3;0,1,2;, 3;0,2,1;;"));
+    ASSERT_EQ(Import(file.Path()), kOK);
+    EXPECT_TRUE(log_.Has("Warning level 4: Non-standard single material reference in X-File mesh"));
+    EXPECT_EQ(FaceMaterials(SubMesh(0)), (std::vector<std::uint32_t>{0, 0})) << "both take the one material";
+}
+
+TEST_F(ImportXFileTest, UnexpectedChildrenAreSkippedWithAWarning) {
+    // The standard material list admits only materials; this file opens it to any child.
+    const std::string openList =
+        "template MeshMaterialList { <F6F23F42-7686-11cf-8F52-0040333594A3> DWORD nMaterials; "
+        "DWORD nFaceIndexes; array DWORD faceIndexes[nFaceIndexes]; [...] }\n";
+    const std::string vector = "Vector { 1.0; 2.0; 3.0; }";
+    std::string text = MeshFile(vector + " MeshMaterialList { 1; 1; 0;; " + vector +
+                                " Material { 1.0;1.0;1.0;1.0;; 1.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; " + vector + " } }");
+    text.insert(text.find('\n') + 1, openList);
+    CTempXFile file(text);
+    ASSERT_EQ(Import(file.Path()), kOK);
+    EXPECT_TRUE(log_.Has("Warning level 3: Unexpected data object type in X-File mesh"));
+    EXPECT_TRUE(log_.Has("Warning level 3: Unexpected data object type in X-File material list"));
+    EXPECT_TRUE(log_.Has("Warning level 3: Unexpected data object type in X-File material"));
+}
+
+TEST_F(ImportXFileTest, InconsistentContentIsRejectedWithAWarning) {
+    struct Case {
+        std::string text;
+        const char* warning;
+    };
+    const std::string n = kNormals;
+    const Case cases[] = {
+        {MeshFile("MeshNormals { 1; 0.0;0.0;1.0;; 2; 3;0,0,0;, 3;0,0,0;; }"),
+         "Inconsistent number of normal faces in X-File mesh"},
+        {MeshFile("MeshNormals { 1; 0.0;0.0;1.0;; 1; 4;0,0,0,0;; }"),
+         "Mismatch between face and face normal lists in X-File mesh"},
+        {MeshFile("MeshNormals { 1; 0.0;0.0;1.0;; 1; 3;0,0,1;; }"), "Normal index out of range in X-File mesh"},
+        {MeshFile("", "1; 3;0,1,3;;"), "Vertex index out of range in X-File mesh"},
+        {MeshFile("MeshTextureCoords { 2; 0.0;0.0;, 1.0;1.0;; }"),
+         "Inconsistent number of texture coordinates in X-File mesh (or format unsupported)"},
+        {MeshFile("MeshVertexColors { 1; 3;1.0;0.0;0.0;1.0;;; }"), "Vertex colour index out of range in X-File mesh"},
+        {MeshFile(MaterialList("2; 1; 0;;", 1)), "Incorrect number of materials in X-File mesh"},
+        {MeshFile(MaterialList("1; 1; 0;;", 2)), "Incorrect number of materials in X-File mesh"},
+        {MeshFile(MaterialList("1; 2; 0,0;;", 1)), "Inconsistent number of face material references in X-File mesh"},
+        {MeshFile(MaterialList("1; 1; 1;;", 1)), "Material index out of range in X-File mesh"},
+        {MeshFile("VertexDuplicationIndices { 2; 2; 0,1; }"),
+         "Inconsistent number of vertices in vertex duplication list in X-File mesh"},
+        {MeshFile(n + n), "Multiple mesh normal definitions in X-File mesh"},
+        {MeshFile(std::string(kUVs) + kUVs), "Multiple texture coordinate definitions in X-File mesh"},
+        {MeshFile(std::string(kColours) + kColours), "Multiple vertex colour definitions in X-File mesh"},
+        {MeshFile(MaterialList("1; 1; 0;;", 1) + MaterialList("1; 1; 0;;", 1)), "Multiple material lists in X-File mesh"},
+        {MeshFile(std::string(kDuplicates) + kDuplicates), "Multiple vertex duplication lists in X-File mesh"},
+        {MeshFile(std::string(kAdjacency) + kAdjacency), "Multiple face adjacency lists in X-File mesh"},
+        {MeshFile(std::string(kSkinHeader) + kSkinHeader), "Multiple skinning definitions in X-File mesh"},
+        {MeshFile(SkinWeights("Root")),
+         "Incorrect number of bones, or bones without skinning definition in X-File mesh"},
+        {MeshFile("XSkinMeshHeader { 1; 1; 2; }" + SkinWeights("Root")), "Incorrect number of bones in X-File mesh"},
+        {MeshFile(std::string(kSkinHeader) + SkinWeights("Nowhere")), "Bone without matching frame in X-File"},
+    };
+    for (const Case& c : cases) {
+        log_.lines.clear();
+        CTempXFile file(c.text);
+        EXPECT_EQ(Import(file.Path()), kInvalidFormat) << c.warning;
+        EXPECT_TRUE(log_.Has(std::string("Warning level 2: ") + c.warning)) << c.warning;
+        EXPECT_FALSE(importer_.IsImported());
+        EXPECT_EQ(importer_.GetNumNodes(), 0u) << "nothing is kept";
+        EXPECT_EQ(importer_.GetNumSubMeshes(), 0u);
+        EXPECT_EQ(importer_.GetNumMaterials(), 0u);
+    }
+}
+
+TEST_F(ImportXFileTest, EveryOptionalListOnceIsAccepted) {
+    CTempXFile file(MeshFile(std::string(kNormals) + kUVs + kColours + kDuplicates + kAdjacency + kSkinHeader +
+                             SkinWeights("Root") + MaterialList("1; 1; 0;;", 1)));
+    EXPECT_EQ(Import(file.Path()), kOK);
+    EXPECT_TRUE(log_.lines.empty());
+}
+
+TEST_F(ImportXFileTest, UnparsableFilesAreInvalidFormat) {
+    const char* broken[] = {
+        "xof 0303txt 0032\nMesh { 3; 0.0;0.0;",
+        "xof 0303txt 0032\nMesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; { Nothing } }",
+        "xof 0303txt 0032\nUnknownTemplate { 1; }",
+    };
+    for (const char* text : broken) {
+        CTempXFile file(text);
+        EXPECT_EQ(Import(file.Path()), kInvalidFormat) << text;
+    }
+}
+
+TEST_F(ImportXFileTest, ASecondImportReplacesTheFirst) {
+    ASSERT_EQ(Import(Fixture("shared-materials.x")), kOK);
+    ASSERT_EQ(Import(Fixture("cube.x")), kOK);
+    EXPECT_EQ(importer_.GetNumSubMeshes(), 1u);
+    EXPECT_EQ(importer_.GetNumMaterials(), 1u);
+    EXPECT_EQ(Import(Fixture("missing.x")), kFileError);
+    EXPECT_FALSE(importer_.IsImported());
+    EXPECT_EQ(importer_.GetNumMaterials(), 0u);
+}
+
+TEST_F(ImportXFileTest, IndicesBeyondTheListsAreMisuse) {
+    ASSERT_EQ(Import(Fixture("cube.x")), kOK);
+    SSubMesh subMesh;
+    SMeshNode node;
+    SMaterial material;
+    EXPECT_FATAL(importer_.GetSubMesh(1, subMesh), "Invalid parameter");
+    EXPECT_FATAL(importer_.GetNode(2, node), "Invalid parameter");
+    EXPECT_FATAL(importer_.GetMaterial(1, material), "Invalid parameter");
+}

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/XDump.h"
+#include "tools/XFileWriter.h"
+
+namespace fs = std::filesystem;
+using xwriter::EFormat;
+
+namespace {
+
+std::string DumpOf(const std::string& contents, const char* name, int* result) {
+    const fs::path path = fs::temp_directory_path() / ("xdump-" + std::to_string(::getpid()) + "-" + name);
+    std::ofstream(path, std::ios::binary) << contents;
+    std::ostringstream out;
+    *result = xdump::Dump(path.string(), true, out);
+    fs::remove(path);
+    return out.str();
+}
+
+// A framed box with one normal per face, texture coordinates and two materials, and a bare
+// triangle at the top level; values chosen to need every digit of a float.
+xwriter::SModel Model() {
+    xwriter::SMesh box;
+    box.name = "Box";
+    for (int i = 0; i < 8; ++i) {
+        box.positions.push_back({(i & 1) ? 0.1f : -0.3f, (i & 2) ? 1.0f / 3.0f : -2.5e-7f, (i & 4) ? 12345.678f : -1.0f});
+        box.uvs.push_back({0.125f * static_cast<float>(i), 1.0f - 0.1f * static_cast<float>(i)});
+    }
+    const std::uint32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (std::uint32_t face = 0; face < 6; ++face) {
+        box.faces.insert(box.faces.end(), {4, quads[face][0], quads[face][1], quads[face][2], quads[face][3]});
+        box.normalFaces.insert(box.normalFaces.end(), {4, face, face, face, face});
+        box.faceMaterials.push_back(face % 2);
+        const float sign = face % 2 ? 1.0f : -1.0f;
+        box.normals.push_back({face / 2 == 2 ? sign : 0.0f, face / 2 == 1 ? sign : 0.0f, face / 2 == 0 ? sign : 0.0f});
+    }
+    box.numFaces = 6;
+    box.materials = {xwriter::SMaterial{"Wood", {0.6f, 0.4f, 0.2f, 1.0f}, 7.5f, {0.3f, 0.3f, 0.3f}, {}, "wood.jpg"},
+                     xwriter::SMaterial{"Glass", {0.9f, 0.9f, 1.0f, 0.25f}, 0.0f, {}, {0.1f, 0.0f, 0.0f},
+                                        "glass_vektadd.png"}};
+
+    xwriter::SMesh bare;
+    bare.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    bare.faces = {3, 0, 1, 2};
+    bare.numFaces = 1;
+
+    xwriter::SFrame frame;
+    frame.name = "Holder";
+    frame.hasTransform = true;
+    frame.transform = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f, -7.25f, 3, 1};
+    frame.meshes.push_back(box);
+    frame.frames.push_back(xwriter::SFrame{"Inner", false, {}, {}, {}});
+
+    xwriter::SModel model;
+    model.frames.push_back(frame);
+    model.meshes.push_back(bare);
+    return model;
+}
+
+}  // namespace
+
+TEST(XDump, EveryFormOfAModelDumpsAlike) {
+    const xwriter::SModel models[] = {Model(), xwriter::Grid(6)};
+    for (const xwriter::SModel& model : models) {
+        int result = -1;
+        const std::string text = DumpOf(xwriter::Write(model, EFormat::kText), "text.x", &result);
+        ASSERT_EQ(result, 0) << text;
+        EXPECT_NE(text.find("sub-mesh 0"), std::string::npos);
+        for (const EFormat format : {EFormat::kBinary, EFormat::kCompressedText, EFormat::kCompressedBinary}) {
+            EXPECT_EQ(DumpOf(xwriter::Write(model, format), "other.x", &result), text) << static_cast<int>(format);
+            EXPECT_EQ(result, 0);
+        }
+    }
+}
+
+TEST(XDump, ShowsTheModelAsTheEngineSeesIt) {
+    int result = -1;
+    const std::string dump = DumpOf(xwriter::Write(Model(), EFormat::kText), "model.x", &result);
+    ASSERT_EQ(result, 0);
+    const char* expected[] = {
+        "nodes 3\n",
+        "  node 1 \"Holder\" depth 1 parent 0 children 1\n",
+        "    transform 1 0 0 0 0 1 0 0 0 0 1 0 0.5 -7.25 3 1\n",
+        "  sub-mesh 0 node 1 layout Float3:Position0 Float3:Normal Float2:TexCoord stride 32 vertices 24 triangles 12\n",
+        "    material 0 triangles 6\n",
+        "  sub-mesh 1 node 0 layout Float3:Position0 stride 12 vertices 3 triangles 1\n",
+        "    material 2 triangles 1\n",
+        "materials 3\n",
+        "    texture \"glass_vektadd.png\"\n",
+        "    state 32 02 00 04 01 00 02 00",
+        "result 0\n",
+    };
+    for (const char* line : expected) EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+}
+
+TEST(XDump, FailuresShowTheCodeAndTheWarnings) {
+    int result = -1;
+    const std::string broken = "xof 0303txt 0032\nMesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; "
+                               "MeshTextureCoords { 1; 0.0;0.0;; } }";
+    const std::string dump = DumpOf(broken, "broken.x", &result);
+    EXPECT_EQ(result, 12);
+    EXPECT_EQ(dump, "result 12\nlog Warning level 2: Inconsistent number of texture coordinates in X-File mesh (or "
+                    "format unsupported)\n");
+
+    std::ostringstream out;
+    EXPECT_EQ(xdump::Dump("/nonexistent/model.x", false, out), 33);
+    EXPECT_EQ(out.str(), "result 33\n");
+}

@@ -1,0 +1,352 @@
+#include "tools/XFileWriter.h"
+
+#include <zlib.h>
+
+#include <charconv>
+#include <cstring>
+#include <stdexcept>
+
+namespace xwriter {
+
+namespace {
+
+// Text form: numbers written with the shortest text that reads back to the same value.
+class CTextWriter {
+public:
+    std::string Finish() { return std::move(out_); }
+
+    void Model(const SModel& model) {
+        out_ = "xof 0303txt 0032\n";
+        for (const SFrame& frame : model.frames) Frame(frame);
+        for (const SMesh& mesh : model.meshes) Mesh(mesh);
+    }
+
+private:
+    void Open(const char* type, const std::string& name) {
+        out_ += type;
+        if (!name.empty()) out_ += " " + name;
+        out_ += " {\n";
+    }
+    void Close() { out_ += "}\n"; }
+
+    void Number(float value) {
+        char buffer[32];
+        out_.append(buffer, std::to_chars(buffer, buffer + sizeof(buffer), value).ptr);
+    }
+    void Number(std::uint32_t value) {
+        char buffer[16];
+        out_.append(buffer, std::to_chars(buffer, buffer + sizeof(buffer), value).ptr);
+    }
+    // A member that is a structure of floats: each value ends with ';'.
+    template <std::size_t N>
+    void Floats(const std::array<float, N>& values) {
+        for (float value : values) {
+            Number(value);
+            out_ += ';';
+        }
+    }
+    template <std::size_t N>
+    void FloatArray(const std::vector<std::array<float, N>>& values) {
+        Number(static_cast<std::uint32_t>(values.size()));
+        out_ += ";\n";
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            Floats(values[i]);
+            out_ += i + 1 < values.size() ? ",\n" : ";\n";
+        }
+        if (values.empty()) out_ += ";\n";
+    }
+    void FaceArray(std::uint32_t count, const std::vector<std::uint32_t>& faces) {
+        Number(count);
+        out_ += ";\n";
+        std::size_t at = 0;
+        for (std::uint32_t face = 0; face < count; ++face) {
+            const std::uint32_t corners = faces[at++];
+            Number(corners);
+            out_ += ';';
+            for (std::uint32_t k = 0; k < corners; ++k) {
+                Number(faces[at++]);
+                out_ += k + 1 < corners ? "," : ";";
+            }
+            out_ += face + 1 < count ? ",\n" : ";\n";
+        }
+        if (count == 0) out_ += ";\n";
+    }
+
+    void Frame(const SFrame& frame) {
+        Open("Frame", frame.name);
+        if (frame.hasTransform) {
+            out_ += "FrameTransformMatrix {\n";
+            for (std::size_t i = 0; i < 16; ++i) {
+                Number(frame.transform[i]);
+                out_ += i < 15 ? "," : ";;\n";
+            }
+            Close();
+        }
+        for (const SFrame& child : frame.frames) Frame(child);
+        for (const SMesh& mesh : frame.meshes) Mesh(mesh);
+        Close();
+    }
+
+    void Mesh(const SMesh& mesh) {
+        Open("Mesh", mesh.name);
+        FloatArray(mesh.positions);
+        FaceArray(mesh.numFaces, mesh.faces);
+        if (!mesh.normals.empty()) {
+            Open("MeshNormals", "");
+            FloatArray(mesh.normals);
+            FaceArray(mesh.numFaces, mesh.normalFaces);
+            Close();
+        }
+        if (!mesh.uvs.empty()) {
+            Open("MeshTextureCoords", "");
+            FloatArray(mesh.uvs);
+            Close();
+        }
+        if (!mesh.materials.empty()) MaterialList(mesh);
+        Close();
+    }
+
+    void MaterialList(const SMesh& mesh) {
+        Open("MeshMaterialList", "");
+        Number(static_cast<std::uint32_t>(mesh.materials.size()));
+        out_ += ";\n";
+        Number(static_cast<std::uint32_t>(mesh.faceMaterials.size()));
+        out_ += ";\n";
+        for (std::size_t i = 0; i < mesh.faceMaterials.size(); ++i) {
+            Number(mesh.faceMaterials[i]);
+            out_ += i + 1 < mesh.faceMaterials.size() ? ",\n" : ";\n";
+        }
+        if (mesh.faceMaterials.empty()) out_ += ";\n";
+        for (const SMaterial& material : mesh.materials) {
+            Open("Material", material.name);
+            Floats(material.colour);
+            out_ += ";\n";
+            Number(material.power);
+            out_ += ";\n";
+            Floats(material.specular);
+            out_ += ";\n";
+            Floats(material.emissive);
+            out_ += ";\n";
+            if (!material.textureFile.empty()) {
+                out_ += "TextureFilename {\n\"" + material.textureFile + "\";\n";
+                Close();
+            }
+            Close();
+        }
+        Close();
+    }
+
+    std::string out_;
+};
+
+// Binary form: a stream of 16-bit tokens with their payloads, little-endian.
+class CBinaryWriter {
+public:
+    std::string Finish() { return std::move(out_); }
+
+    void Model(const SModel& model) {
+        out_ = "xof 0303bin 0032";
+        for (const SFrame& frame : model.frames) Frame(frame);
+        for (const SMesh& mesh : model.meshes) Mesh(mesh);
+    }
+
+private:
+    enum : std::uint16_t {
+        kName = 1, kString = 2, kIntegerList = 6, kFloatList = 7, kOpenBrace = 10, kCloseBrace = 11, kSemicolon = 20,
+    };
+
+    template <class T>
+    void Raw(T value) {
+        char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        out_.append(bytes, sizeof(T));
+    }
+    void Token(std::uint16_t token) { Raw(token); }
+    void Name(const std::string& name) {
+        Token(kName);
+        Raw(static_cast<std::uint32_t>(name.size()));
+        out_ += name;
+    }
+    void Open(const char* type, const std::string& name) {
+        Name(type);
+        if (!name.empty()) Name(name);
+        Token(kOpenBrace);
+    }
+    void Close() { Token(kCloseBrace); }
+
+    void Integers(const std::vector<std::uint32_t>& values) {
+        Token(kIntegerList);
+        Raw(static_cast<std::uint32_t>(values.size()));
+        out_.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(std::uint32_t));
+    }
+    void Floats(const float* values, std::size_t count) {
+        Token(kFloatList);
+        Raw(static_cast<std::uint32_t>(count));
+        out_.append(reinterpret_cast<const char*>(values), count * sizeof(float));
+    }
+    template <std::size_t N>
+    void FloatArray(const std::vector<std::array<float, N>>& values) {
+        Integers({static_cast<std::uint32_t>(values.size())});
+        if (!values.empty()) Floats(values[0].data(), values.size() * N);
+    }
+    void FaceArray(std::uint32_t count, const std::vector<std::uint32_t>& faces) {
+        std::vector<std::uint32_t> list;
+        list.reserve(faces.size() + 1);
+        list.push_back(count);
+        list.insert(list.end(), faces.begin(), faces.end());
+        Integers(list);
+    }
+
+    void Frame(const SFrame& frame) {
+        Open("Frame", frame.name);
+        if (frame.hasTransform) {
+            Open("FrameTransformMatrix", "");
+            Floats(frame.transform.data(), 16);
+            Close();
+        }
+        for (const SFrame& child : frame.frames) Frame(child);
+        for (const SMesh& mesh : frame.meshes) Mesh(mesh);
+        Close();
+    }
+
+    void Mesh(const SMesh& mesh) {
+        Open("Mesh", mesh.name);
+        FloatArray(mesh.positions);
+        FaceArray(mesh.numFaces, mesh.faces);
+        if (!mesh.normals.empty()) {
+            Open("MeshNormals", "");
+            FloatArray(mesh.normals);
+            FaceArray(mesh.numFaces, mesh.normalFaces);
+            Close();
+        }
+        if (!mesh.uvs.empty()) {
+            Open("MeshTextureCoords", "");
+            FloatArray(mesh.uvs);
+            Close();
+        }
+        if (!mesh.materials.empty()) MaterialList(mesh);
+        Close();
+    }
+
+    void MaterialList(const SMesh& mesh) {
+        Open("MeshMaterialList", "");
+        std::vector<std::uint32_t> list = {static_cast<std::uint32_t>(mesh.materials.size()),
+                                           static_cast<std::uint32_t>(mesh.faceMaterials.size())};
+        list.insert(list.end(), mesh.faceMaterials.begin(), mesh.faceMaterials.end());
+        Integers(list);
+        for (const SMaterial& material : mesh.materials) {
+            Open("Material", material.name);
+            float values[11];
+            std::memcpy(values, material.colour.data(), 16);
+            values[4] = material.power;
+            std::memcpy(values + 5, material.specular.data(), 12);
+            std::memcpy(values + 8, material.emissive.data(), 12);
+            Floats(values, 11);
+            if (!material.textureFile.empty()) {
+                Open("TextureFilename", "");
+                Token(kString);
+                Raw(static_cast<std::uint32_t>(material.textureFile.size()));
+                out_ += material.textureFile;
+                Token(kSemicolon);
+                Close();
+            }
+            Close();
+        }
+        Close();
+    }
+
+    std::string out_;
+};
+
+// MSZIP: blocks of at most 32 KB, each a raw deflate stream behind "CK" that may refer back into
+// the previous block.
+std::string Compress(const std::string& file, const char* header) {
+    constexpr std::size_t kBlock = 32768;
+    std::string out(header, 16);
+    const auto declared = static_cast<std::uint32_t>(file.size());
+    out.append(reinterpret_cast<const char*>(&declared), 4);
+    std::vector<unsigned char> buffer(kBlock + 1024);
+    for (std::size_t at = 16; at < file.size(); at += kBlock) {
+        const std::size_t bytes = std::min(kBlock, file.size() - at);
+        z_stream stream{};
+        if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+            throw std::runtime_error("deflateInit2");
+        }
+        if (at > 16) {
+            const std::size_t history = std::min(kBlock, at - 16);
+            deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(file.data() + at - history),
+                                 static_cast<uInt>(history));
+        }
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.data() + at));
+        stream.avail_in = static_cast<uInt>(bytes);
+        stream.next_out = buffer.data();
+        stream.avail_out = static_cast<uInt>(buffer.size());
+        const int result = deflate(&stream, Z_FINISH);
+        const std::size_t compressed = buffer.size() - stream.avail_out;
+        deflateEnd(&stream);
+        if (result != Z_STREAM_END) throw std::runtime_error("deflate");
+        const auto blockBytes = static_cast<std::uint16_t>(bytes);
+        const auto storedBytes = static_cast<std::uint16_t>(compressed + 2);
+        out.append(reinterpret_cast<const char*>(&blockBytes), 2);
+        out.append(reinterpret_cast<const char*>(&storedBytes), 2);
+        out += "CK";
+        out.append(reinterpret_cast<const char*>(buffer.data()), compressed);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string Write(const SModel& model, EFormat format) {
+    if (format == EFormat::kText || format == EFormat::kCompressedText) {
+        CTextWriter writer;
+        writer.Model(model);
+        std::string text = writer.Finish();
+        return format == EFormat::kText ? text : Compress(text, "xof 0303tzip0032");
+    }
+    CBinaryWriter writer;
+    writer.Model(model);
+    std::string binary = writer.Finish();
+    return format == EFormat::kBinary ? binary : Compress(binary, "xof 0303bzip0032");
+}
+
+SModel Grid(std::uint32_t cells) {
+    SMesh mesh;
+    mesh.name = "Grid";
+    const std::uint32_t side = cells + 1;
+    mesh.positions.reserve(std::size_t{side} * side);
+    mesh.uvs.reserve(std::size_t{side} * side);
+    for (std::uint32_t row = 0; row < side; ++row) {
+        for (std::uint32_t column = 0; column < side; ++column) {
+            const float u = static_cast<float>(column) / static_cast<float>(cells);
+            const float v = static_cast<float>(row) / static_cast<float>(cells);
+            mesh.positions.push_back({u * 100.0f - 50.0f, 0.25f * static_cast<float>((row + column) % 7), v * 100.0f});
+            mesh.uvs.push_back({u, v});
+        }
+    }
+    mesh.numFaces = cells * cells;
+    mesh.faces.reserve(std::size_t{mesh.numFaces} * 5);
+    mesh.normalFaces.reserve(std::size_t{mesh.numFaces} * 5);
+    mesh.faceMaterials.reserve(mesh.numFaces);
+    for (std::uint32_t row = 0; row < cells; ++row) {
+        for (std::uint32_t column = 0; column < cells; ++column) {
+            const std::uint32_t corner = row * side + column;
+            mesh.faces.insert(mesh.faces.end(), {4, corner, corner + side, corner + side + 1, corner + 1});
+            mesh.faceMaterials.push_back(row % 2);
+        }
+    }
+    mesh.materials = {SMaterial{"Ground", {0.4f, 0.6f, 0.3f, 1.0f}, 12.0f, {0.1f, 0.1f, 0.1f}, {}, "grass.jpg"},
+                      SMaterial{"Path", {0.7f, 0.6f, 0.5f, 1.0f}, 12.0f, {}, {}, ""}};
+    // Smooth normals indexed like the positions: one normal per position.
+    mesh.normals.reserve(mesh.positions.size());
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+        mesh.normals.push_back(i % 2 == 0 ? std::array<float, 3>{0.0f, 1.0f, 0.0f}
+                                          : std::array<float, 3>{0.0f, 0.8f, 0.6f});
+    }
+    mesh.normalFaces = mesh.faces;
+    SModel model;
+    model.meshes.push_back(std::move(mesh));
+    return model;
+}
+
+}  // namespace xwriter

@@ -1,0 +1,57 @@
+#pragma once
+// Writes models as DirectX .x files in each of the format's forms: text, binary (token stream),
+// and either of them MSZIP-compressed. Tests and benchmarks use it to get the same model in every
+// form without committing binary files.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace xwriter {
+
+struct SMaterial {
+    std::string name;
+    std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
+    float power = 20.0f;
+    std::array<float, 3> specular{};
+    std::array<float, 3> emissive{};
+    std::string textureFile;  // empty: no TextureFilename
+};
+
+struct SMesh {
+    std::string name;
+    std::vector<std::array<float, 3>> positions;
+    // Polygons as stored in the file: a corner count, then that many indices, polygon after polygon.
+    std::vector<std::uint32_t> faces;
+    std::uint32_t numFaces = 0;
+    std::vector<std::array<float, 3>> normals;  // empty: no MeshNormals
+    std::vector<std::uint32_t> normalFaces;     // laid out like faces
+    std::vector<std::array<float, 2>> uvs;      // empty: no MeshTextureCoords
+    std::vector<SMaterial> materials;           // empty: no MeshMaterialList
+    std::vector<std::uint32_t> faceMaterials;   // one per polygon
+};
+
+struct SFrame {
+    std::string name;
+    bool hasTransform = false;
+    std::array<float, 16> transform{};
+    std::vector<SFrame> frames;
+    std::vector<SMesh> meshes;
+};
+
+struct SModel {
+    std::vector<SFrame> frames;
+    std::vector<SMesh> meshes;  // at the top level
+};
+
+enum class EFormat { kText, kBinary, kCompressedText, kCompressedBinary };
+
+// The whole file, header included.
+std::string Write(const SModel& model, EFormat format);
+
+// A square grid of (cells + 1)² vertices with normals, texture coordinates, one quad per cell and
+// a list of two materials used in alternating rows.
+SModel Grid(std::uint32_t cells);
+
+}  // namespace xwriter
