@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "DeviceDXFixture.h"
 #include "ExpectThrows.h"
@@ -52,6 +53,21 @@ TEST_F(DeviceDXTest, TheProfileHoldsTheAdaptersHardwareModesInKeyOrder) {
     EXPECT_EQ(desktop.width, 640u);
     EXPECT_EQ(desktop.format, kX8R8G8B8);
     EXPECT_EQ(device->GetDesktopProfile(kReference, &desktop), kModeNotSupported);  // not on this platform
+}
+
+TEST_F(DeviceDXTest, TheStoredProfileIsReadBackOnTheSameAdapter) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vekt-dx-profile-test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    {
+        CRenderDeviceDX first(folder.string());
+        ASSERT_TRUE(std::filesystem::exists(folder / CRenderDevice::kProfileFileName));
+    }
+    d3d9_testing::SetAdapterModes({{800, 600, 60, D3DFMT_X8R8G8B8}});  // unseen: the file answers
+    CRenderDeviceDX second(folder.string());
+    EXPECT_EQ(second.GetNumDisplayModes(), 4u);
+    EXPECT_EQ(ProfileAt(second, 1).numRefreshRates, 2);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(DeviceDXTest, AWindowedStartFollowsTheClientAreaAndClearsTheBackBuffer) {
