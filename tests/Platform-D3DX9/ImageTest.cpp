@@ -81,7 +81,7 @@ protected:
     std::string Write(const std::string& name, const Bytes& bytes) {
         const std::string path = (m_folder / name).string();
         std::FILE* file = std::fopen(path.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
         return path;
     }
