@@ -133,10 +133,13 @@ struct IDirect3DDevice9 : IUnknown {
     virtual HRESULT GetDirect3D(IDirect3D9** ppD3D9) = 0;
     virtual HRESULT GetDeviceCaps(D3DCAPS9* pCaps) = 0;
     virtual HRESULT GetDisplayMode(UINT iSwapChain, D3DDISPLAYMODE* pMode) = 0;
-    // Shows or hides the device cursor; returns the previous visibility.
+    // The device cursor's visibility; returns the previous one. Without cursor images on the
+    // device only the flag is kept: the window's cursor belongs to the Win32 layer (ShowCursor).
     virtual BOOL ShowCursor(BOOL bShow) = 0;
     // New presentation parameters: back-buffer size and format, windowed or fullscreen, interval.
-    // Resources survive. The viewport becomes the whole back buffer; render states are kept.
+    // Resources in every pool survive. As in Direct3D, the viewport becomes the whole back buffer
+    // and render states, sampler states, bindings and shader constants return to their defaults.
+    // A failed Reset leaves the device waiting for one that succeeds (D3DERR_DEVICENOTRESET).
     virtual HRESULT Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) = 0;
     // Shows the back buffer in the device window (scaled when their sizes differ).
     virtual HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,

@@ -2,7 +2,8 @@
 // Where vertex inputs reach a vertex shader: one fixed attribute location per declaration usage.
 // A vertex declaration feeds each element to the location of its usage and usage index; a shader
 // reads it with `layout(location = N) in ...`. Elements of any other usage or index (PSIZE, FOG,
-// DEPTH, TESSFACTOR, SAMPLE, a second POSITION or NORMAL, ...) are accepted and not fed.
+// DEPTH, TESSFACTOR, SAMPLE, a second POSITION or NORMAL, ...) are accepted and not fed. An input
+// the declaration does not feed reads (0, 0, 0, 1), except COLOR 0, which reads opaque white.
 //
 //   usage                      location
 //   POSITION 0, POSITIONT 0    0

@@ -58,3 +58,8 @@ bool ParseShaderSource(std::string_view source, DWORD kind, SShaderSourceInfo* i
 constexpr UINT kMaxVertexShaderConstants = 256;
 constexpr UINT kMaxPixelShaderConstants = 224;
 constexpr UINT kMaxSamplerStages = 16;
+
+// When a GL context is current (a device exists), compiles the source with it to find what the
+// layer's own check cannot (type errors, unknown functions); false with GL's log on failure. Without
+// a current context there is nothing to ask and the answer is true.
+bool CheckShaderWithCurrentContext(std::string_view source, DWORD kind, std::string* log);

@@ -5,6 +5,7 @@
 // D3DFMT_X8R8G8B8. Paths may use either separator.
 
 #include "Platform/D3D9/D3D9Types.h"
+#include "Platform/D3DX9/D3DX9Types.h"  // D3DXERR_INVALIDDATA
 
 enum D3DXIMAGE_FILEFORMAT : DWORD {
     D3DXIFF_BMP = 0,
@@ -35,9 +36,6 @@ constexpr DWORD D3DX_FILTER_POINT = 2;
 constexpr DWORD D3DX_FILTER_LINEAR = 3;
 constexpr DWORD D3DX_FILTER_TRIANGLE = 4;
 constexpr DWORD D3DX_FILTER_BOX = 5;
-
-// The file is not an image of a supported kind, or is corrupt or truncated.
-constexpr HRESULT D3DXERR_INVALIDDATA = MAKE_D3DHRESULT(2905);
 
 // Describes an image file. D3DERR_INVALIDCALL for a null argument or a file that cannot be read,
 // D3DXERR_INVALIDDATA for anything but a well-formed JPEG or PNG.

@@ -37,8 +37,6 @@ void PumpSdlEvents() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     SDL_PumpEvents();
     SDL_Event event;
-    // A window procedure may destroy the last window, which stops SDL's event queue: PeepEvents
-    // then finds nothing more.
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) TranslateEvent(event);
 }
 

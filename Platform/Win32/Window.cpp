@@ -87,10 +87,9 @@ HWND__* LiveOrFail(HWND window) {
 
 RECT DesktopRect() {
     RECT rect = {0, 0, 0, 0};
-    if (!AcquireVideo()) return rect;
+    if (!StartVideo()) return rect;
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(0, &bounds) == 0) rect = {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
-    ReleaseVideo();
     return rect;
 }
 
@@ -102,7 +101,6 @@ void FreeWindow(HWND window) {
     SDL_DestroyWindow(window->sdl);
     --window->windowClass->windowCount;
     delete window;
-    ReleaseVideo();
 }
 
 void SendSize(HWND window, WPARAM kind, int width, int height) {
@@ -218,17 +216,19 @@ POINT ClientOrigin(HWND__& window) {
     return origin;
 }
 
-bool AcquireVideo() {
-    const bool first = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+bool StartVideo() {
+    static bool started = false;
+    if (started) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    if (first) {
-        ApplyCursorState();
-        SeedCursorFromSystem();
-    }
+    // Keeping the GL library loaded spares every window after the first the driver's start-up
+    // (and Mesa's EGL leaks a little each time it is unloaded). A window made without GL fails
+    // in SDL_CreateWindow, so a failure here needs no answer of its own.
+    SDL_GL_LoadLibrary(nullptr);
+    started = true;
+    ApplyCursorState();
+    SeedCursorFromSystem();
     return true;
 }
-
-void ReleaseVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
 void HandleWindowEvent(const SDL_WindowEvent& event) {
     HWND window = WindowFromSdlId(event.windowID);
@@ -306,7 +306,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (parent != nullptr && LiveWindow(parent) == nullptr) return Fail<HWND>(ERROR_INVALID_WINDOW_HANDLE, nullptr);
     if ((style & WS_CHILD) != 0 && parent == nullptr) return Fail<HWND>(ERROR_INVALID_PARAMETER, nullptr);
     if (ShouldFail("CreateWindowExA")) return Fail<HWND>(ERROR_NOT_ENOUGH_MEMORY, nullptr);
-    if (!AcquireVideo()) return Fail<HWND>(ERROR_GEN_FAILURE, nullptr);
+    if (!StartVideo()) return Fail<HWND>(ERROR_GEN_FAILURE, nullptr);
 
     const Frame frame = FrameOf(style, menu != nullptr, exStyle);
     const int outerWidth = nWidth == CW_USEDEFAULT ? kDefaultOuterWidth : nWidth;
@@ -325,10 +325,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     const char* text = windowName != nullptr ? windowName : "";
     SDL_Window* sdl = SDL_CreateWindow(text, sdlX, sdlY, std::max(clientWidth, 1), std::max(clientHeight, 1), flags);
-    if (sdl == nullptr) {
-        ReleaseVideo();
-        return Fail<HWND>(ERROR_GEN_FAILURE, nullptr);
-    }
+    if (sdl == nullptr) return Fail<HWND>(ERROR_GEN_FAILURE, nullptr);
 
     HWND window = new HWND__;
     window->sdl = sdl;

@@ -98,8 +98,8 @@ void TranslateEvent(const SDL_Event& event);
 // Failure injection of the test seams: true when a test asked `call` to fail.
 bool ShouldFail(const char* call);
 
-// The video subsystem, held while a window exists.
-bool AcquireVideo();
-void ReleaseVideo();
+// Starts SDL's video subsystem with the GL library on first use. Like a Windows process's
+// connection to the window system, it then stays for the life of the process.
+bool StartVideo();
 
 }  // namespace win32_internal

@@ -57,7 +57,13 @@ TEST(IrrlichtEngineStart, FullscreenWarnsAndReturnsFalseThenAWindowStarts) {
     EXPECT_TRUE(engine->IsRunning());
     EXPECT_EQ(engine->GetWidth(), 400);
     EXPECT_EQ(engine->GetHeight(), 300);
-    EXPECT_NE(engine->GetWindowHandle(), 0u);
+    // Irrlicht 1.8 exposes the X11 window for OpenGL only, not for its software renderer.
+    irr::video::IVideoDriver* driver = static_cast<mora::CIrrlichtEngine*>(engine)->GetDevice()->getVideoDriver();
+    if (driver->getDriverType() == irr::video::EDT_OPENGL) {
+        EXPECT_NE(engine->GetWindowHandle(), 0u);
+    } else {
+        EXPECT_EQ(driver->getDriverType(), irr::video::EDT_BURNINGSVIDEO);
+    }
     EXPECT_NE(engine->GetDefaultFont(), nullptr);
     EXPECT_MORA(engine->StartWindowed(400, 300), "Engine already started");
 

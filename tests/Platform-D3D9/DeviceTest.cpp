@@ -218,3 +218,68 @@ TEST_F(DeviceLifeTest, ResourcesHoldTheDeviceAndBindingsDoNotCount) {
 
 }  // namespace
 }  // namespace d3d9_test
+
+namespace d3d9_test {
+namespace {
+
+TEST(FullscreenTest, FullscreenDeviceInAChosenModeAndBackToWindowed) {
+    d3d9_testing::ResetAll();
+    d3d9_testing::SetAdapterModes({{1024, 768, 60, D3DFMT_X8R8G8B8}, {640, 480, 60, D3DFMT_X8R8G8B8}});
+    CTestWindow window(320, 240);
+    IDirect3D9* direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(direct3d, nullptr);
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.BackBufferWidth = 640;
+    parameters.BackBufferHeight = 480;
+    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+    parameters.BackBufferCount = 1;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.hDeviceWindow = window.Handle();
+    parameters.Windowed = FALSE;
+    parameters.EnableAutoDepthStencil = TRUE;
+    parameters.AutoDepthStencilFormat = D3DFMT_D16;
+    parameters.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, window.Handle(), D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                     &parameters, &device),
+              D3D_OK);
+    D3DDISPLAYMODE mode{};
+    ASSERT_EQ(device->GetDisplayMode(0, &mode), D3D_OK);
+    EXPECT_EQ(mode.Width, 640u);
+    EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+    parameters.Windowed = TRUE;
+    parameters.BackBufferWidth = parameters.BackBufferHeight = 0;
+    ASSERT_EQ(device->Reset(&parameters), D3D_OK);
+    EXPECT_EQ(parameters.BackBufferWidth, 320u);
+    EXPECT_EQ(device->Release(), 0u);
+    EXPECT_EQ(direct3d->Release(), 0u);
+    d3d9_testing::ResetAll();
+}
+
+TEST_F(DeviceLifeTest, LockableBackBufferReadsAndWritesThePicture) {
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(backBuffer->LockRect(&locked, nullptr, 0), D3DERR_INVALIDCALL);  // not asked to be lockable
+    backBuffer->Release();
+
+    D3DPRESENT_PARAMETERS parameters = WindowedParameters();
+    parameters.Flags |= D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    ASSERT_EQ(device_->Reset(&parameters), D3D_OK);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+    ASSERT_EQ(backBuffer->LockRect(&locked, nullptr, 0), D3D_OK);
+    auto* top = static_cast<std::uint32_t*>(locked.pBits);
+    EXPECT_EQ(top[0] & 0xFFFFFF, 0x102030u);
+    top[0] = 0xFFFFFFFF;  // the top-left pixel
+    ASSERT_EQ(backBuffer->UnlockRect(), D3D_OK);
+    backBuffer->Release();
+    const auto picture = ReadBack();
+    EXPECT_EQ(Pixel(picture, 0, 0), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(picture, 1, 0), 0x102030u);
+}
+
+}  // namespace
+}  // namespace d3d9_test

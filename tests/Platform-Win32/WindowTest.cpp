@@ -327,3 +327,51 @@ TEST(ModuleAndResources, TheProgramsModuleAndTheStandardIconAndCursor) {
     win32_testing::FailingCall failing("GetModuleHandleA");
     EXPECT_EQ(GetModuleHandleA(nullptr), nullptr);
 }
+
+TEST_F(WindowTest, ExtraBytesTopmostAndStyleChanges) {
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &DefWindowProcA;
+    windowClass.cbWndExtra = 16;
+    windowClass.lpszClassName = "WithExtraBytes";
+    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    HWND window = CreateWindowExA(0, "WithExtraBytes", "", kStyle, 10, 20, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(SetWindowLongPtrA(window, 8, -5), 0);
+    EXPECT_EQ(GetWindowLongPtrA(window, 8), -5);
+    EXPECT_EQ(GetWindowLongPtrA(window, 0), 0);
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(GetWindowLongPtrA(window, 9), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX) << "eight bytes from offset 9 run past the 16";
+
+    ASSERT_TRUE(SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_NE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    ASSERT_TRUE(SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_EQ(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+
+    // The frame follows the style: a popup's outer rectangle is its client rectangle.
+    SetWindowLongPtrA(window, GWL_STYLE, WS_POPUP);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    RECT outer;
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.right - outer.left, ClientRect(window).right);
+
+    DestroyWindow(window);
+    EXPECT_TRUE(UnregisterClassA("WithExtraBytes", nullptr));
+}
+
+TEST_F(WindowTest, ChildrenGoWithTheirParent) {
+    HWND parent = MakeWindow(200, 100);
+    HWND child = CreateWindowExA(0, kClassName, "", WS_CHILD, 5, 5, 20, 20, parent, nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(GetParent(child), parent);
+    EXPECT_EQ(CreateWindowExA(0, kClassName, "", WS_CHILD, 0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr), nullptr)
+        << "a child needs a parent";
+    Recorded().clear();
+    DestroyWindow(parent);
+    EXPECT_FALSE(IsWindow(child));
+    const auto destroys = Messages(WM_DESTROY);
+    ASSERT_EQ(destroys.size(), 2u);
+    EXPECT_EQ(destroys[0].window, parent) << "the parent hears of it first";
+    EXPECT_EQ(destroys[1].window, child);
+}

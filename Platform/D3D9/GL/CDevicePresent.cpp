@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Platform/D3D9/D3D9AttributeLocations.h"
 #include "Platform/D3D9/GL/CAdapter.h"
 #include "Platform/D3D9/GL/CDevice.h"
 #include "Platform/D3D9/GL/CDirect3D9.h"
@@ -175,6 +176,8 @@ HRESULT CDevice::CreateContext() {
     // Direct3D's front faces run clockwise on screen; the picture is the same upright in GL.
     glFrontFace(GL_CW);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // A vertex without a diffuse colour is opaque white, as Direct3D's default diffuse is.
+    glVertexAttrib4f(kD3DAttribDiffuse, 1.0f, 1.0f, 1.0f, 1.0f);
     return D3D_OK;
 }
 

@@ -1,5 +1,7 @@
 #include "Platform/D3D9/GL/CShaderObject.h"
 
+#include <SDL.h>
+
 #include <cstring>
 
 namespace d3d9 {
@@ -105,3 +107,23 @@ HRESULT CShaderObject::GetFunction(void* data, UINT* size) const {
 }
 
 }  // namespace d3d9
+
+bool CheckShaderWithCurrentContext(std::string_view source, DWORD kind, std::string* log) {
+    if (SDL_GL_GetCurrentContext() == nullptr) return true;
+    const GLuint shader = glCreateShader(kind == kShaderCodeVertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+    const char* text = source.data();
+    const auto length = static_cast<GLint>(source.size());
+    glShaderSource(shader, 1, &text, &length);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled != GL_TRUE) {
+        GLint logLength = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &logLength);
+        log->assign(static_cast<std::size_t>(logLength > 0 ? logLength : 1), '\0');
+        glGetShaderInfoLog(shader, logLength, nullptr, log->data());
+        while (!log->empty() && log->back() == '\0') log->pop_back();
+    }
+    glDeleteShader(shader);
+    return compiled == GL_TRUE;
+}

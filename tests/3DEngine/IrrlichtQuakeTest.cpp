@@ -132,11 +132,37 @@ Bytes MakeZip(const std::vector<SZipEntry>& entries) {
     return zip;
 }
 
-class IrrlichtLevelTest : public IrrlichtTest {
+// A Quake 2 model (MD2 version 8): one triangle in one frame, corners at (0, 0, 0), (10, 0, 0)
+// and (0, 10, 0) in its own Z-up coordinates.
+Bytes MakeFigure() {
+    constexpr std::int32_t kVertices = 3;
+    constexpr std::int32_t kFrameSize = 40 + 4 * kVertices;
+    constexpr std::int32_t kHeaderSize = 68;
+    constexpr std::int32_t kTextureCoordinates = kHeaderSize;
+    constexpr std::int32_t kTriangles = kTextureCoordinates + 4 * kVertices;
+    constexpr std::int32_t kFrames = kTriangles + 12;
+    constexpr std::int32_t kCommands = kFrames + kFrameSize;
+    Bytes file;
+    PutText(file, "IDP2", 4);
+    // Version, skin size, frame size, skins, vertices, texture coordinates, triangles, commands, frames.
+    for (std::int32_t field : {8, 8, 8, kFrameSize, 0, kVertices, kVertices, 1, 1, 1}) Put(file, field);
+    for (std::int32_t offset : {kTextureCoordinates, kTextureCoordinates, kTriangles, kFrames, kCommands, kCommands + 4}) {
+        Put(file, offset);
+    }
+    for (std::int16_t st : {0, 0, 8, 0, 0, 8}) Put(file, st);
+    for (std::int16_t index : {0, 1, 2, 0, 1, 2}) Put(file, index);
+    for (float field : {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f}) Put(file, field);  // scale, translation
+    PutText(file, "stand01", 16);
+    for (std::uint8_t byte : {0, 0, 0, 0, 10, 0, 0, 0, 0, 10, 0, 0}) file.push_back(byte);  // packed corners
+    Put<std::int32_t>(file, 0);  // the empty list of drawing commands
+    return file;
+}
+
+class IrrlichtQuakeTest : public IrrlichtTest {
 protected:
     void SetUp() override {
         IrrlichtTest::SetUp();
-        folder = std::filesystem::temp_directory_path() / ("mora-irrlicht-level-" + std::to_string(::getpid()));
+        folder = std::filesystem::temp_directory_path() / ("mora-irrlicht-quake-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         for (const char* name : {"arena", "Quake3Level"}) {
             const Bytes zip = MakeZip({{std::string("maps/") + name + ".bsp", MakeLevel()},
@@ -144,6 +170,9 @@ protected:
             std::ofstream(folder / (std::string(name) + ".pk3"), std::ios::binary)
                 .write(reinterpret_cast<const char*>(zip.data()), static_cast<std::streamsize>(zip.size()));
         }
+        const Bytes figure = MakeFigure();
+        std::ofstream(folder / "figure.md2", std::ios::binary)
+            .write(reinterpret_cast<const char*>(figure.data()), static_cast<std::streamsize>(figure.size()));
         engine->AddMediaFolder(folder.string());
     }
 
@@ -155,7 +184,7 @@ protected:
     std::filesystem::path folder;
 };
 
-TEST_F(IrrlichtLevelTest, Pk3LoadsTheLevelOfTheSameName) {
+TEST_F(IrrlichtQuakeTest, Pk3LoadsTheLevelOfTheSameName) {
     mora::IMesh* level = engine->LoadMesh("arena.pk3");
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->GetNumTriangles(), 1);
@@ -181,7 +210,7 @@ TEST_F(IrrlichtLevelTest, Pk3LoadsTheLevelOfTheSameName) {
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-TEST_F(IrrlichtLevelTest, TheQuake3LevelSitsAtItsOwnPlace) {
+TEST_F(IrrlichtQuakeTest, TheQuake3LevelSitsAtItsOwnPlace) {
     mora::IMesh* level = engine->LoadMesh("Quake3Level.pk3");
     ASSERT_NE(level, nullptr);
     mora::IModel* model = level->CreateModel(0, 0, 0);
@@ -190,9 +219,31 @@ TEST_F(IrrlichtLevelTest, TheQuake3LevelSitsAtItsOwnPlace) {
     EXPECT_FLOAT_EQ(model->GetZ(), -1340.0f);
 }
 
-TEST_F(IrrlichtLevelTest, ABrokenArchiveGivesNoMesh) {
+TEST_F(IrrlichtQuakeTest, ABrokenArchiveGivesNoMesh) {
     std::ofstream(folder / "broken.pk3") << "not a zip archive";
     EXPECT_EQ(engine->LoadMesh("broken.pk3"), nullptr);
+}
+
+TEST_F(IrrlichtQuakeTest, QuakeModelsStandTurnedAndPlayTheirAnimations) {
+    mora::IMesh* figure = engine->LoadMesh("figure.md2");
+    ASSERT_NE(figure, nullptr);
+    EXPECT_EQ(figure->GetNumTriangles(), 1);
+    EXPECT_EQ(figure->GetNumVertices(), 3);
+
+    mora::IModel* model = figure->CreateModel(5, 0, 0);
+    ASSERT_NE(model, nullptr);
+    EXPECT_FLOAT_EQ(model->GetX(), 5.0f);
+    // Turned by -90 degrees about Y: its +Z points along -X.
+    float m[16];
+    model->GetMatrix(m);
+    EXPECT_NEAR(m[8], -1.0f, 1e-5f);
+    EXPECT_NEAR(m[10], 0.0f, 1e-5f);
+
+    model->DoQuakeAnimation(1);
+    model->DoQuakeAnimation(1);
+    model->DoQuakeAnimation(0);
+    engine->DrawScene(nullptr);
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 }  // namespace
