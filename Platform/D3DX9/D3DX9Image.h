@@ -4,7 +4,15 @@
 // D3DFMT_A8R8G8B8 when it carries alpha (an alpha channel or a transparency chunk), else
 // D3DFMT_X8R8G8B8. Paths may use either separator.
 
-#include "Platform/D3D9/D3D9Types.h"
+#include "Platform/D3D9/D3D9.h"
+
+// A palette entry; palettes are not used by the formats read here.
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
 #include "Platform/D3DX9/D3DX9Types.h"  // D3DXERR_INVALIDDATA
 
 enum D3DXIMAGE_FILEFORMAT : DWORD {
@@ -40,3 +48,15 @@ constexpr DWORD D3DX_FILTER_BOX = 5;
 // Describes an image file. D3DERR_INVALIDCALL for a null argument or a file that cannot be read,
 // D3DXERR_INVALIDDATA for anything but a well-formed JPEG or PNG.
 HRESULT D3DXGetImageInfoFromFileA(LPCSTR file, D3DXIMAGE_INFO* info);
+
+// Loads the source rectangle of an image file (null: the whole image) into the destination
+// rectangle of a surface (null: the whole surface), resampled with filter when the sizes differ
+// (D3DX_DEFAULT: box when shrinking, bilinear when enlarging). Pixels equal to colorKey (0xAARRGGBB;
+// 0 for none) become transparent black. The palette is ignored. Surfaces of D3DFMT_A8R8G8B8,
+// X8R8G8B8, R5G6B5, X1R5G5B5, A1R5G5B5 and A4R4G4B4 are written. sourceInfo, when given, receives
+// the file's description. D3DERR_INVALIDCALL for null arguments, a file that cannot be read,
+// rectangles outside image or surface, or another surface format; D3DXERR_INVALIDDATA for a file
+// that is no well-formed JPEG or PNG.
+HRESULT D3DXLoadSurfaceFromFileA(IDirect3DSurface9* destSurface, const PALETTEENTRY* destPalette, const RECT* destRect,
+                                 LPCSTR sourceFile, const RECT* sourceRect, DWORD filter, D3DCOLOR colorKey,
+                                 D3DXIMAGE_INFO* sourceInfo);

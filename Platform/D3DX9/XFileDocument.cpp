@@ -1,26 +1,42 @@
 #include "Platform/D3DX9/XFileDocument.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace xfile {
 
-CByteArena::~CByteArena() { std::free(m_data); }
+namespace {
 
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::size_t RoundUp(std::size_t bytes, std::size_t unit) { return (bytes + unit - 1) / unit * unit; }
+
+}  // namespace
+
+CByteArena::~CByteArena() {
+    if (m_data != nullptr) munmap(m_data, m_capacity);
+}
+
+// The buffer is mapped directly so that it can be backed by huge pages: packed data of a large
+// file is written once, front to back, and faulting it in 4 KB at a time costs more than parsing.
 void CByteArena::Reserve(std::size_t bytes) {
     if (bytes <= m_capacity) return;
-    void* grown = std::realloc(m_data, bytes);
-    if (grown == nullptr) throw std::bad_alloc();
-    m_data = static_cast<std::uint8_t*>(grown);
-    m_capacity = bytes;
+    const std::size_t capacity = RoundUp(bytes, kHugePage);
+    void* mapped = m_data == nullptr ? mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                                     : mremap(m_data, m_capacity, capacity, MREMAP_MAYMOVE);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    madvise(mapped, capacity, MADV_HUGEPAGE);
+    m_data = static_cast<std::uint8_t*>(mapped);
+    m_capacity = capacity;
 }
 
 std::uint8_t* CByteArena::Append(std::size_t bytes) {
     if (bytes > m_capacity - m_size) {
         if (bytes > SIZE_MAX / 2 - m_size) throw std::bad_alloc();
-        Reserve(std::max(m_size + bytes, m_capacity + m_capacity / 2 + 4096));
+        Reserve(std::max(m_size + bytes, m_capacity + m_capacity / 2));
     }
     std::uint8_t* at = m_data + m_size;
     m_size += bytes;

@@ -13,8 +13,8 @@
 
 namespace xfile {
 
-// A growable byte buffer for packed data. Grows with realloc so that large buffers move by
-// remapping pages rather than copying, and pages never written stay unallocated.
+// A growable byte buffer for packed data. Grows by remapping pages rather than copying, and pages
+// never written stay unallocated, so reserving generously costs no memory.
 class CByteArena {
 public:
     CByteArena() = default;

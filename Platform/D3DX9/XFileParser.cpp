@@ -333,8 +333,24 @@ private:
         const std::size_t values = static_cast<std::size_t>(count) * used.flatValues;
         if (used.flatKind == EFlatKind::Floats) return m_lexer.ReadFloats(m_document.data.Append(values * 4), values);
         if (used.flatKind == EFlatKind::DWords) return m_lexer.ReadDWords(m_document.data.Append(values * 4), values);
-        for (std::uint64_t i = 0; i < count; ++i) XFILE_TRY(ReadInstance(member.templateIndex));
+        for (std::uint64_t i = 0; i < count; ++i) {
+            XFILE_TRY(used.countedDWords ? ReadCountedDWords() : ReadInstance(member.templateIndex));
+        }
         return S_OK;
+    }
+
+    // The shape of mesh faces, read without the general member machinery: a count, then as many
+    // DWORDs.
+    HRESULT ReadCountedDWords() {
+        std::int64_t count = 0;
+        XFILE_TRY(m_lexer.ReadInteger(count));
+        if (count < 0 || count > UINT32_MAX) return D3DXFERR_PARSEERROR;
+        XFILE_TRY(CheckCount(static_cast<std::uint64_t>(count), 1));
+        const auto n = static_cast<std::size_t>(count);
+        std::uint8_t* packed = m_document.data.Append(4 + 4 * n);
+        const auto count32 = static_cast<std::uint32_t>(count);
+        std::memcpy(packed, &count32, 4);
+        return m_lexer.ReadDWords(packed + 4, n);
     }
 
     HRESULT ReadPrimitives(EPrimitive primitive, std::uint64_t count, std::size_t slot) {

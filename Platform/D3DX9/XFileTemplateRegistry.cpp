@@ -19,6 +19,17 @@ EFlatKind FlatKindOf(EPrimitive primitive) {
     return EFlatKind::None;
 }
 
+bool IsDWord(EPrimitive primitive) { return primitive == EPrimitive::DWord || primitive == EPrimitive::SDWord; }
+
+bool IsCountedDWords(const STemplate& definition) {
+    if (definition.members.size() != 2) return false;
+    const SMember& count = definition.members[0];
+    const SMember& values = definition.members[1];
+    return IsDWord(count.primitive) && count.dimensionCount == 0 && IsDWord(values.primitive) &&
+           values.dimensionCount == 1 && definition.dimensions[values.firstDimension].fromMember &&
+           definition.dimensions[values.firstDimension].value == 0;
+}
+
 }  // namespace
 
 const STemplate* CTemplateRegistry::Find(std::string_view name, std::uint32_t* index) const {
@@ -79,6 +90,8 @@ HRESULT CTemplateRegistry::Add(STemplate definition) {
         definition.flatKind = EFlatKind::None;
         definition.flatValues = 0;
     }
+
+    definition.countedDWords = IsCountedDWords(definition);
 
     const auto index = static_cast<std::uint32_t>(m_templates.size());
     m_byName[definition.name] = index;

@@ -51,6 +51,7 @@ struct STemplate {
     std::uint64_t minimumValues = 0;   // values one instance needs at least (saturating)
     EFlatKind flatKind = EFlatKind::None;
     std::uint32_t flatValues = 0;      // values per instance when flat
+    bool countedDWords = false;        // "DWORD n; array DWORD values[n];", as faces are
 };
 
 class CTemplateRegistry {

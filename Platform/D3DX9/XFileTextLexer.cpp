@@ -208,9 +208,60 @@ HRESULT CTextLexer::ReadNumber(T& value) {
     return S_OK;
 }
 
-HRESULT CTextLexer::ReadInteger(std::int64_t& value) { return ReadNumber(value); }
+// Most values in exported files are short plain decimals ("12", "-0.250000"). These are read
+// directly; a value is exact when its digits fit a double's mantissa and the power of ten is
+// itself exact, so the result equals what from_chars gives. Anything else goes to from_chars.
+bool CTextLexer::TryShortDecimal(bool allowFraction, SDecimal& decimal) {
+    const char* p = m_pos;
+    const bool negative = p < m_end && *p == '-';
+    if (p < m_end && (*p == '-' || *p == '+')) ++p;
+    std::uint64_t digits = 0;
+    int count = 0;
+    const char* start = p;
+    while (p < m_end && *p >= '0' && *p <= '9' && count < 15) {
+        digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+        ++count;
+    }
+    bool anyDigit = p != start;
+    int fractionDigits = 0;
+    if (allowFraction && p < m_end && *p == '.') {
+        ++p;
+        const char* fraction = p;
+        while (p < m_end && *p >= '0' && *p <= '9' && count < 15) {
+            digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+            ++count;
+        }
+        fractionDigits = static_cast<int>(p - fraction);
+        anyDigit = anyDigit || p != fraction;
+    }
+    if (!anyDigit || (p < m_end && ((*p >= '0' && *p <= '9') || *p == '.' || *p == 'e' || *p == 'E'))) return false;
+    if (ContinuesWord(p, m_end)) return false;
+    decimal = {digits, fractionDigits, negative};
+    m_pos = p;
+    return true;
+}
 
-HRESULT CTextLexer::ReadFloat(double& value) { return ReadNumber(value); }
+HRESULT CTextLexer::ReadInteger(std::int64_t& value) {
+    SkipBlanksAndSeparators();
+    SDecimal decimal;
+    if (TryShortDecimal(false, decimal)) {
+        value = decimal.negative ? -static_cast<std::int64_t>(decimal.digits) : static_cast<std::int64_t>(decimal.digits);
+        return S_OK;
+    }
+    return ReadNumber(value);
+}
+
+HRESULT CTextLexer::ReadFloat(double& value) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    SkipBlanksAndSeparators();
+    SDecimal decimal;
+    if (TryShortDecimal(true, decimal)) {
+        const double magnitude = static_cast<double>(decimal.digits) / kPowersOfTen[decimal.fractionDigits];
+        value = decimal.negative ? -magnitude : magnitude;
+        return S_OK;
+    }
+    return ReadNumber(value);
+}
 
 HRESULT CTextLexer::ReadString(std::string_view& value) {
     SkipBlanksAndSeparators();

@@ -41,6 +41,12 @@ private:
     HRESULT ReadQuoted(std::string_view& value);
     template <class T>
     HRESULT ReadNumber(T& value);
+    struct SDecimal {
+        std::uint64_t digits = 0;  // all digits, fraction included, at most 15
+        int fractionDigits = 0;
+        bool negative = false;
+    };
+    bool TryShortDecimal(bool allowFraction, SDecimal& decimal);
 
     const char* m_pos;
     const char* m_end;

@@ -89,6 +89,30 @@ TEST(XFileReader, EveryEncodingReadsToTheSamePackedData) {
     }
 }
 
+TEST(XFileReader, TemplateSetsRegisterInEveryEncoding) {
+    const Bytes scene = ToBytes(SceneText());
+    CReleaser<ID3DXFileEnumObject> reference;
+    ASSERT_EQ(S_OK, ParseBytes(scene, reference.Out()));
+    const std::string expected = Dump(reference.Get());
+
+    for (const bool compressed : {false, true}) {
+        CReleaser<ID3DXFile> file;
+        ASSERT_EQ(S_OK, D3DXFileCreate(file.Out()));
+        for (const char* set : {D3DRM_XTEMPLATES, XSKINEXP_TEMPLATES, XEXTENSIONS_TEMPLATES}) {
+            const Bytes binary = compressed ? Compress(TextToBinary(set), 1000) : TextToBinary(set);
+            ASSERT_EQ(S_OK, file->RegisterTemplates(binary.data(), binary.size()));
+        }
+        D3DXF_FILELOADMEMORY memory{scene.data(), scene.size()};
+        CReleaser<ID3DXFileEnumObject> enumObject;
+        ASSERT_EQ(S_OK, file->CreateEnumObject(&memory, D3DXF_FILELOAD_FROMMEMORY, enumObject.Out()));
+        EXPECT_EQ(expected, Dump(enumObject.Get()));
+    }
+    // The skinning set builds on the Retained-Mode one and cannot stand alone.
+    CReleaser<ID3DXFile> alone;
+    ASSERT_EQ(S_OK, D3DXFileCreate(alone.Out()));
+    EXPECT_EQ(D3DXFERR_PARSEERROR, alone->RegisterTemplates(XSKINEXP_TEMPLATES, XSKINEXP_TEMPLATE_BYTES));
+}
+
 TEST_F(XFileScene, StandardObjectsPackAsTheirTemplatesLayThemOut) {
     CReleaser<ID3DXFileData> material(Named("Shiny"));
     SIZE_T size = 0;
