@@ -15,6 +15,16 @@ EReadResult ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
     if (file == nullptr) return EReadResult::CannotOpen;
     EReadResult result = EReadResult::Ok;
     try {
+        // One read into a buffer of the file's size, so large files are neither copied nor
+        // reallocated; the loop below picks up whatever else there is.
+        if (std::fseek(file, 0, SEEK_END) == 0) {
+            const long size = std::ftell(file);
+            std::rewind(file);
+            if (size > 0) {
+                bytes.resize(static_cast<std::size_t>(size));
+                bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+            }
+        }
         std::uint8_t chunk[65536];
         std::size_t read = 0;
         while ((read = std::fread(chunk, 1, sizeof(chunk), file)) != 0) bytes.insert(bytes.end(), chunk, chunk + read);

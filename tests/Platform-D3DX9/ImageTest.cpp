@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageTestSupport.h"
 #include "Platform/D3DX9/D3DX9Image.h"
 #include "Platform/D3DX9/ImageDecoder.h"
 #include "Platform/D3DX9/ImageScaler.h"
@@ -30,12 +31,7 @@ std::vector<std::uint32_t> Gradient(UINT width, UINT height, bool translucent) {
 }
 
 Bytes EncodePng(const std::vector<std::uint32_t>& pixels, UINT width, UINT height, png_uint_32 format) {
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = PNG_FORMAT_BGRA;
+    png_image image = BgraPngImage(width, height);
     // Convert to the requested layout through libpng by writing BGRA and letting the file format
     // be chosen by the colour type the flags ask for.
     std::vector<std::uint8_t> source(reinterpret_cast<const std::uint8_t*>(pixels.data()),

@@ -8,6 +8,7 @@
 
 #include "Platform/D3D9/D3D9.h"
 #include "D3D9TestSupport.h"
+#include "ImageTestSupport.h"
 #include "Platform/D3DX9/D3DX9Image.h"
 
 namespace {
@@ -61,12 +62,7 @@ private:
 };
 
 std::string WritePng(const std::string& name, const std::vector<std::uint32_t>& pixels, UINT width, UINT height) {
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = PNG_FORMAT_BGRA;
+    png_image image = BgraPngImage(width, height);
     const std::string path = (std::filesystem::current_path() / name).string();
     EXPECT_NE(0, png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr));
     return path;
