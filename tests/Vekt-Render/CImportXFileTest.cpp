@@ -454,6 +454,49 @@ TEST_F(ImportXFileTest, UnparsableFilesAreInvalidFormat) {
     }
 }
 
+TEST_F(ImportXFileTest, TemplatesRedefinedByTheFileCannotMakeTheReadersOverrun) {
+    // A file may declare its own layout for a standard template; the readers then find data of
+    // another size and refuse it instead of reading past it.
+    struct Case {
+        std::string text;
+        const char* warning;  // null: refused without a warning
+    };
+    const std::string header = "xof 0303txt 0032\n";
+    const Case cases[] = {
+        {header + "template Mesh { <3D82AB44-62DA-11cf-AB39-0020AF71E433> DWORD nVertices; }\nMesh { 5; }", nullptr},
+        {header + "template Mesh { <3D82AB44-62DA-11cf-AB39-0020AF71E433> DWORD nVertices; DWORD nFaces; "
+                  "DWORD corners; }\nMesh { 0; 1; 7; }",
+         nullptr},
+        {header + "template FrameTransformMatrix { <F6F23F41-7686-11cf-8F52-0040333594A3> FLOAT m; }\n"
+                  "Frame F { FrameTransformMatrix { 1.0; } }",
+         "Error parsing data objects in X-File"},
+        {header + "template Material { <3D82AB4D-62DA-11cf-AB39-0020AF71E433> FLOAT power; [...] }\n" +
+             MeshFile("MeshMaterialList { 1; 1; 0;; Material { 2.0; } }").substr(header.size()),
+         "Error parsing data objects in X-File"},
+        {header + "template MeshNormals { <F6F23F43-7686-11cf-8F52-0040333594A3> DWORD nNormals; }\n" +
+             MeshFile("MeshNormals { 1000000; }").substr(header.size()),
+         "Error parsing data objects in X-File"},
+        {header + "template TextureFilename { <A42790E1-7810-11cf-8F52-0040333594A3> DWORD none; }\n" +
+             MeshFile("MeshMaterialList { 1; 1; 0;; Material { 1.0;1.0;1.0;1.0;; 1.0; 0.0;0.0;0.0;; "
+                      "0.0;0.0;0.0;; TextureFilename { 1094795585; } } }")
+                 .substr(header.size()),
+         "Error parsing data objects in X-File"},
+        {header + "template SkinWeights { <6F0D123B-BAD2-4167-A0D0-80224F25FABB> STRING name; DWORD n; }\n" +
+             MeshFile("XSkinMeshHeader { 1; 1; 1; } SkinWeights { \"Root\"; 99999; }").substr(header.size()),
+         "Error parsing data objects in X-File"},
+    };
+    for (const Case& c : cases) {
+        log_.lines.clear();
+        CTempXFile file(c.text);
+        EXPECT_EQ(Import(file.Path()), kInvalidFormat) << c.text;
+        if (c.warning != nullptr) {
+            EXPECT_TRUE(log_.Has(std::string("Warning level 2: ") + c.warning)) << c.text;
+        } else {
+            EXPECT_TRUE(log_.lines.empty()) << c.text;
+        }
+    }
+}
+
 TEST_F(ImportXFileTest, ASecondImportReplacesTheFirst) {
     ASSERT_EQ(Import(Fixture("shared-materials.x")), kOK);
     ASSERT_EQ(Import(Fixture("cube.x")), kOK);
