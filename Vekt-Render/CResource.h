@@ -35,7 +35,7 @@ public:
     virtual ~IResource() = default;
 };
 
-// Keeps a copy of the spec the resource was created with; the manager finds the resource's
+// Keeps a copy of the SResourceSpec the resource was created with; the manager finds the resource's
 // entry again through it when the resource is released.
 class CResource : public IResource {
 public:

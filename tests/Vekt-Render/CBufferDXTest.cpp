@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "D3D9TestSupport.h"
 #include "DeviceDXFixture.h"
 #include "ExpectThrows.h"
 #include "Platform/D3D9/ShaderCode.h"
@@ -189,22 +190,6 @@ struct SColourVertex {
     D3DCOLOR colour;
 };
 
-const char* const kColourVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 Position;
-layout(location = 4) in vec4 Colour;
-out vec4 vColour;
-void main() {
-    gl_Position = vec4(Position, 1.0);
-    vColour = Colour;
-}
-)";
-
-const char* const kColourPixelShader = R"(#version 330 core
-in vec4 vColour;
-out vec4 FragColour;
-void main() { FragColour = vColour; }
-)";
-
 void FillQuad(IBuffer* vertices, IBuffer* indices, float left, float right, D3DCOLOR colour) {
     const SColourVertex quad[4] = {
         {left, -1, 0.5f, colour}, {left, 1, 0.5f, colour}, {right, 1, 0.5f, colour}, {right, -1, 0.5f, colour}};
@@ -248,9 +233,9 @@ TEST_F(BufferDXTest, SubBuffersDrawFromTheirPlaceInSharedRoots) {
     D3DVERTEXELEMENT9 elements[MAXD3DDECLLENGTH + 1];
     ASSERT_TRUE(VertexDeclFromDataStruct(kColourVertex, elements));
     ASSERT_EQ(d3d->CreateVertexDeclaration(elements, &declaration), D3D_OK);
-    ASSERT_EQ(d3d->CreateVertexShader(MakeShaderCode(kShaderCodeVertex, kColourVertexShader).data(), &vertexShader),
+    ASSERT_EQ(d3d->CreateVertexShader(MakeShaderCode(kShaderCodeVertex, d3d9_test::kColourVertexShader).data(), &vertexShader),
               D3D_OK);
-    ASSERT_EQ(d3d->CreatePixelShader(MakeShaderCode(kShaderCodePixel, kColourPixelShader).data(), &pixelShader),
+    ASSERT_EQ(d3d->CreatePixelShader(MakeShaderCode(kShaderCodePixel, d3d9_test::kColourPixelShader).data(), &pixelShader),
               D3D_OK);
     d3d->SetVertexDeclaration(declaration);
     d3d->SetVertexShader(vertexShader);
