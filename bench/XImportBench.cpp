@@ -3,12 +3,17 @@
 // Reports file bytes per second, and the peak memory of one import (the growth of the resident
 // set, measured in a child process started fresh for it) against the decoded vertex and face data
 // that the import yields.
+//
+// The child is spawned, not forked: after a fork every page of the benchmark's heap is shared
+// copy-on-write, and the next timed imports would pay a fault on each page they write.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -75,29 +80,43 @@ double StatusBytes(const char* field) {
     return 0.0;
 }
 
-// Peak growth of the resident set during one import, in a child that starts from a trimmed heap
-// with the default allocation policy.
+constexpr const char* kPeakOption = "--peak-of=";
+
+// In the child: the peak growth of the resident set during one import of path, written to stdout.
+int ReportPeakImport(const std::string& path) {
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+    const double before = StatusBytes("VmRSS:");
+    std::uint32_t vertices = 0;
+    const double peak = ImportAndDecode(path, vertices) < 0.0 ? -1.0 : StatusBytes("VmHWM:") - before;
+    std::printf("%.17g\n", peak);
+    return 0;
+}
+
+// Peak growth of the resident set during one import, in a child of this program started for it
+// with the default allocation policy; a negative number when that fails.
 double PeakImportBytes(const std::string& path) {
     int channel[2];
     if (pipe(channel) != 0) return -1.0;
-    const pid_t child = fork();
-    if (child == 0) {
-        mallopt(M_MMAP_MAX, 65536);
-        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
-        malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
-        const double before = StatusBytes("VmRSS:");
-        std::uint32_t vertices = 0;
-        double peak = ImportAndDecode(path, vertices) < 0.0 ? -1.0 : StatusBytes("VmHWM:") - before;
-        if (write(channel[1], &peak, sizeof(peak)) != sizeof(peak)) _exit(1);
-        _exit(0);
-    }
-    double peak = -1.0;
-    if (child < 0 || read(channel[0], &peak, sizeof(peak)) != sizeof(peak)) peak = -1.0;
-    if (child > 0) waitpid(child, nullptr, 0);
-    close(channel[0]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, channel[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, channel[0]);
+    std::string option = kPeakOption + path;
+    char program[] = "/proc/self/exe";
+    char* arguments[] = {program, option.data(), nullptr};
+    pid_t child = -1;
+    const bool spawned = posix_spawn(&child, program, &actions, nullptr, arguments, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
     close(channel[1]);
-    return peak;
+    std::string text;
+    char chunk[64];
+    ssize_t length = 0;
+    while (spawned && (length = read(channel[0], chunk, sizeof(chunk))) > 0) text.append(chunk, static_cast<std::size_t>(length));
+    close(channel[0]);
+    int status = 0;
+    if (spawned) waitpid(child, &status, 0);
+    if (text.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
+    return std::strtod(text.c_str(), nullptr);
 }
 
 void ImportGrid(benchmark::State& state, xwriter::EFormat format) {
@@ -134,6 +153,9 @@ BENCHMARK_CAPTURE(ImportGrid, text, xwriter::EFormat::kText)->Apply(GridSizes);
 BENCHMARK_CAPTURE(ImportGrid, binary, xwriter::EFormat::kBinary)->Apply(GridSizes);
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strncmp(argv[1], kPeakOption, std::strlen(kPeakOption)) == 0) {
+        return ReportPeakImport(argv[1] + std::strlen(kPeakOption));
+    }
     // Freed memory stays with the process, as in a game that loads model after model: each
     // iteration then measures the import, not the operating system handing out fresh pages.
     mallopt(M_MMAP_MAX, 0);

@@ -4,9 +4,8 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <vector>
 
-#include "Platform/D3DX9/FileBytes.h"
+#include "Platform/D3DX9/XFileInput.h"
 #include "Platform/D3DX9/XFileParser.h"
 
 namespace {
@@ -171,13 +170,12 @@ HRESULT CXFileEnumObject::GetDataObjectByName(LPCSTR name, ID3DXFileData** objec
     return D3DXFERR_NOTFOUND;
 }
 
-HRESULT ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
-    switch (d3dx9_detail::ReadWholeFile(path, bytes)) {
-    case d3dx9_detail::EReadResult::Ok: return S_OK;
-    case d3dx9_detail::EReadResult::CannotOpen: return D3DXFERR_FILENOTFOUND;
-    case d3dx9_detail::EReadResult::OutOfMemory: return E_OUTOFMEMORY;
-    default: return D3DXFERR_BADFILE;
-    }
+// Parses the file at path. Its bytes go once parsing ends (large text files give theirs back as
+// parsing passes them): names and packed data live in the document.
+HRESULT ParseFile(const char* path, CXFileDocument& document) {
+    xfile::CByteArena input;
+    if (const HRESULT result = xfile::ReadFileInput(path, input); FAILED(result)) return result;
+    return xfile::ParseDocument(input, document);
 }
 
 class CXFile final : public CReferenceCounted<ID3DXFile> {
@@ -186,27 +184,18 @@ public:
         if (source == nullptr || enumObject == nullptr) return D3DXFERR_BADVALUE;
         *enumObject = nullptr;
         try {
-            std::vector<std::uint8_t> fileBytes;
-            const std::uint8_t* data = nullptr;
-            std::size_t size = 0;
-            if (options == D3DXF_FILELOAD_FROMFILE) {
-                if (const HRESULT result = ReadWholeFile(static_cast<const char*>(source), fileBytes); FAILED(result)) return result;
-                data = fileBytes.data();
-                size = fileBytes.size();
-            } else if (options == D3DXF_FILELOAD_FROMMEMORY) {
-                const auto* memory = static_cast<const D3DXF_FILELOADMEMORY*>(source);
-                if (memory->lpMemory == nullptr && memory->dSize != 0) return D3DXFERR_BADVALUE;
-                data = static_cast<const std::uint8_t*>(memory->lpMemory);
-                size = memory->dSize;
-            } else {
+            if (options != D3DXF_FILELOAD_FROMFILE && options != D3DXF_FILELOAD_FROMMEMORY) return D3DXFERR_BADVALUE;
+            const auto* memory = static_cast<const D3DXF_FILELOADMEMORY*>(source);
+            if (options == D3DXF_FILELOAD_FROMMEMORY && memory->lpMemory == nullptr && memory->dSize != 0) {
                 return D3DXFERR_BADVALUE;
             }
-
             auto document = std::make_unique<CXFileDocument>();
             document->templates = m_templates;
-            if (const HRESULT result = xfile::ParseDocument(data, size, *document); FAILED(result)) return result;
-            // The file's bytes are not needed any more: names and packed data live in the document.
-            fileBytes = {};
+            const HRESULT result =
+                options == D3DXF_FILELOAD_FROMFILE
+                    ? ParseFile(static_cast<const char*>(source), *document)
+                    : xfile::ParseDocument(static_cast<const std::uint8_t*>(memory->lpMemory), memory->dSize, *document);
+            if (FAILED(result)) return result;
             *enumObject = new CXFileEnumObject(this, std::move(document));
             return S_OK;
         } catch (const std::bad_alloc&) {

@@ -2,16 +2,19 @@
 
 #include <cstdio>
 #include <new>
-#include <string>
 
 namespace d3dx9_detail {
 
-EReadResult ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
+std::string NativePath(const char* path) {
     std::string native(path);
     for (char& c : native) {
         if (c == '\\') c = '/';
     }
-    std::FILE* file = std::fopen(native.c_str(), "rb");
+    return native;
+}
+
+EReadResult ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
+    std::FILE* file = std::fopen(NativePath(path).c_str(), "rb");
     if (file == nullptr) return EReadResult::CannotOpen;
     EReadResult result = EReadResult::Ok;
     try {

@@ -2,11 +2,15 @@
 // Whole-file reading shared by the D3DX functions that take paths; either separator is accepted.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace d3dx9_detail {
 
 enum class EReadResult { Ok, CannotOpen, ReadError, OutOfMemory };
+
+// The path with Windows separators turned into ours.
+std::string NativePath(const char* path);
 
 EReadResult ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes);
 

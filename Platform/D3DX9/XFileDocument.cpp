@@ -1,6 +1,7 @@
 #include "Platform/D3DX9/XFileDocument.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <new>
 
@@ -10,27 +11,34 @@ namespace xfile {
 
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::uintptr_t kPage = std::uintptr_t{4} << 10;
+constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+// From this size on, a buffer asks for huge pages: the data of a large file is written once,
+// front to back, and faulting it in 4 KB at a time costs more than parsing it. Smaller buffers
+// would mostly hold nothing of a huge page.
+constexpr std::size_t kHugePagesFrom = std::size_t{8} << 20;
 
-std::size_t RoundUp(std::size_t bytes, std::size_t unit) { return (bytes + unit - 1) / unit * unit; }
+std::uintptr_t RoundDown(std::uintptr_t value, std::uintptr_t unit) { return value / unit * unit; }
+std::uintptr_t RoundUp(std::uintptr_t value, std::uintptr_t unit) { return RoundDown(value + unit - 1, unit); }
 
 }  // namespace
 
-CByteArena::~CByteArena() {
-    if (m_data != nullptr) munmap(m_data, m_capacity);
-}
+CByteArena::~CByteArena() { std::free(m_data); }
 
-// The buffer is mapped directly so that it can be backed by huge pages: packed data of a large
-// file is written once, front to back, and faulting it in 4 KB at a time costs more than parsing.
+// The buffer comes from the heap, so that memory freed by one import serves the next as the
+// process's allocation policy allows, and grows in place where the heap lets it.
 void CByteArena::Reserve(std::size_t bytes) {
     if (bytes <= m_capacity) return;
-    const std::size_t capacity = RoundUp(bytes, kHugePage);
-    void* mapped = m_data == nullptr ? mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                                     : mremap(m_data, m_capacity, capacity, MREMAP_MAYMOVE);
-    if (mapped == MAP_FAILED) throw std::bad_alloc();
-    madvise(mapped, capacity, MADV_HUGEPAGE);
-    m_data = static_cast<std::uint8_t*>(mapped);
-    m_capacity = capacity;
+    void* grown = std::realloc(m_data, bytes);
+    if (grown == nullptr) throw std::bad_alloc();
+    m_data = static_cast<std::uint8_t*>(grown);
+    m_capacity = bytes;
+    m_discarded = 0;
+    if (bytes >= kHugePagesFrom) {
+        const auto begin = RoundUp(reinterpret_cast<std::uintptr_t>(m_data), kHugePage);
+        const auto end = RoundDown(reinterpret_cast<std::uintptr_t>(m_data) + bytes, kHugePage);
+        if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
 }
 
 std::uint8_t* CByteArena::Append(std::size_t bytes) {
@@ -41,6 +49,16 @@ std::uint8_t* CByteArena::Append(std::size_t bytes) {
     std::uint8_t* at = m_data + m_size;
     m_size += bytes;
     return at;
+}
+
+// Gives back whole huge pages, since splitting one costs more than keeping it.
+void CByteArena::Discard(std::size_t offset) {
+    const auto base = reinterpret_cast<std::uintptr_t>(m_data);
+    const auto begin = RoundUp(base + m_discarded, kPage);
+    const auto end = RoundDown(base + std::min(offset, m_size), kHugePage);
+    if (begin >= end) return;
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+    m_discarded = end - base;
 }
 
 HRESULT CXFileDocument::ResolveReferences() {

@@ -19,6 +19,10 @@ namespace {
 
 constexpr std::uint32_t kNoTemplate = UINT32_MAX;
 constexpr std::size_t kNoSlot = SIZE_MAX;
+// Text input read is given back in steps of this size: often enough that a large file is never
+// held whole beside the data it packs into (about half its size), seldom enough that the calls
+// cost nothing.
+constexpr std::size_t kDiscardStep = std::size_t{8} << 20;
 
 // Ranges each integer primitive accepts: signed or unsigned spellings of the same bits.
 bool IntegerFits(EPrimitive primitive, std::int64_t value) {
@@ -50,7 +54,9 @@ bool NameText(const SToken& token, std::string_view& name) {
 template <class TLexer>
 class CParser {
 public:
-    CParser(TLexer& lexer, CXFileDocument& document) : m_lexer(lexer), m_document(document) {}
+    // input, when given, holds the bytes the lexer reads; they are given back as reading passes them.
+    CParser(TLexer& lexer, CXFileDocument& document, CByteArena* input)
+        : m_lexer(lexer), m_document(document), m_input(input) {}
 
     HRESULT Parse() {
         for (;;) {
@@ -327,6 +333,20 @@ private:
     }
 
     HRESULT ReadMember(const SMember& member, std::uint64_t count, std::size_t slot) {
+        const HRESULT result = ReadMemberValues(member, count, slot);
+        DiscardReadInput();
+        return result;
+    }
+
+    void DiscardReadInput() {
+        if (m_input == nullptr) return;
+        const auto offset = static_cast<std::size_t>(m_lexer.Position() - m_input->Data());
+        if (offset - m_discarded < kDiscardStep) return;
+        m_input->Discard(offset);
+        m_discarded = offset;
+    }
+
+    HRESULT ReadMemberValues(const SMember& member, std::uint64_t count, std::size_t slot) {
         if (member.primitive != EPrimitive::None) return ReadPrimitives(member.primitive, count, slot);
         const STemplate& used = m_document.templates.At(member.templateIndex);
         XFILE_TRY(CheckCount(count, used.minimumValues));
@@ -405,20 +425,20 @@ private:
 
     TLexer& m_lexer;
     CXFileDocument& m_document;
+    CByteArena* m_input;
+    std::size_t m_discarded = 0;
     std::vector<std::int64_t> m_memberValues;
     std::vector<std::uint32_t> m_childStack;
 };
 
 template <class TLexer>
-HRESULT ParseBody(TLexer lexer, CXFileDocument& document) {
-    CParser<TLexer> parser(lexer, document);
+HRESULT ParseBody(TLexer lexer, CXFileDocument& document, CByteArena* input) {
+    CParser<TLexer> parser(lexer, document, input);
     XFILE_TRY(parser.Parse());
     return document.ResolveReferences();
 }
 
-}  // namespace
-
-HRESULT ParseDocument(const std::uint8_t* data, std::size_t size, CXFileDocument& document) {
+HRESULT Parse(const std::uint8_t* data, std::size_t size, CXFileDocument& document, CByteArena* input) {
     if (size == 0) return D3DXFERR_BADFILE;
     if (data == nullptr) return D3DXFERR_BADVALUE;
     SHeader header;
@@ -432,17 +452,30 @@ HRESULT ParseDocument(const std::uint8_t* data, std::size_t size, CXFileDocument
             XFILE_TRY(DecompressMszip(body, bodySize, decompressed));
             body = decompressed.data();
             bodySize = decompressed.size();
+            input = nullptr;  // the lexer reads the decompressed copy
         }
         // Packed data is never larger than a binary body; text packs smaller still, mostly.
         document.data.Reserve(bodySize + 64);
         if (header.encoding == EEncoding::Text) {
             const auto* text = reinterpret_cast<const char*>(body);
-            return ParseBody(CTextLexer(text, text + bodySize), document);
+            return ParseBody(CTextLexer(text, text + bodySize), document, input);
         }
-        return ParseBody(CBinaryLexer(body, body + bodySize, header.floatBytes), document);
+        // Binary input is about the size of the data it packs into and is kept whole: giving it
+        // back only to fault the pages in again for the next file costs more than it saves.
+        return ParseBody(CBinaryLexer(body, body + bodySize, header.floatBytes), document, nullptr);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
+}
+
+}  // namespace
+
+HRESULT ParseDocument(const std::uint8_t* data, std::size_t size, CXFileDocument& document) {
+    return Parse(data, size, document, nullptr);
+}
+
+HRESULT ParseDocument(CByteArena& input, CXFileDocument& document) {
+    return Parse(input.Data(), input.Size(), document, &input);
 }
 
 }  // namespace xfile

@@ -31,6 +31,8 @@ public:
     // Values of an object are complete: nothing to check in text.
     HRESULT EndOfValues() { return S_OK; }
 
+    // The first byte not read yet.
+    const std::uint8_t* Position() const { return reinterpret_cast<const std::uint8_t*>(m_pos); }
     std::size_t RemainingBytes() const { return static_cast<std::size_t>(m_end - m_pos); }
 
 private:

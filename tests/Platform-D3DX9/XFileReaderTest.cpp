@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -304,6 +306,81 @@ TEST(XFileReader, ReadsFilesByPathWithEitherSeparator) {
     EXPECT_EQ(S_OK, file->CreateEnumObject(path.c_str(), D3DXF_FILELOAD_FROMFILE, enumObject.Out()));
     CReleaser<ID3DXFileEnumObject> missing;
     EXPECT_EQ(D3DXFERR_FILENOTFOUND, file->CreateEnumObject(MORA_TEST_DATA_DIR "/xfile/none.x", D3DXF_FILELOAD_FROMFILE, missing.Out()));
+}
+
+namespace {
+
+// A mesh of many distinct vertices and faces: text of some megabytes whose every value tells
+// where it stands, so that bytes read wrongly or lost show up in the packed data.
+std::string LargeMeshText(const std::string& name, std::uint32_t vertices) {
+    std::string text = "Mesh " + name + " {\n" + std::to_string(vertices) + ";\n";
+    for (std::uint32_t i = 0; i < vertices; ++i) {
+        text += std::to_string(i) + ".5;" + std::to_string(i % 977) + ".25;-" + std::to_string(i) + ";" +
+                (i + 1 < vertices ? ",\n" : ";\n");
+    }
+    const std::uint32_t faces = vertices - 2;
+    text += std::to_string(faces) + ";\n";
+    for (std::uint32_t i = 0; i < faces; ++i) {
+        text += "3;" + std::to_string(i) + "," + std::to_string(i + 1) + "," + std::to_string(i + 2) +
+                (i + 1 < faces ? ";,\n" : ";;\n");
+    }
+    return text + "}\n";
+}
+
+// The top-level objects of both enumerators have equal types, names and packed data.
+void ExpectSameTopLevelObjects(ID3DXFileEnumObject* expected, ID3DXFileEnumObject* actual) {
+    SIZE_T count = 0;
+    SIZE_T actualCount = 0;
+    ASSERT_EQ(S_OK, expected->GetChildren(&count));
+    ASSERT_EQ(S_OK, actual->GetChildren(&actualCount));
+    ASSERT_EQ(count, actualCount);
+    for (SIZE_T i = 0; i < count; ++i) {
+        CReleaser<ID3DXFileData> left;
+        CReleaser<ID3DXFileData> right;
+        ASSERT_EQ(S_OK, expected->GetChild(i, left.Out()));
+        ASSERT_EQ(S_OK, actual->GetChild(i, right.Out()));
+        EXPECT_EQ(TypeOf(left.Get()), TypeOf(right.Get()));
+        EXPECT_EQ(NameOf(left.Get()), NameOf(right.Get()));
+        SIZE_T leftSize = 0;
+        SIZE_T rightSize = 0;
+        const void* leftBytes = nullptr;
+        const void* rightBytes = nullptr;
+        ASSERT_EQ(S_OK, left->Lock(&leftSize, &leftBytes));
+        ASSERT_EQ(S_OK, right->Lock(&rightSize, &rightBytes));
+        ASSERT_EQ(leftSize, rightSize);
+        EXPECT_EQ(0, std::memcmp(leftBytes, rightBytes, leftSize)) << NameOf(left.Get());
+        EXPECT_EQ(S_OK, left->Unlock());
+        EXPECT_EQ(S_OK, right->Unlock());
+    }
+}
+
+}  // namespace
+
+// Files are read into memory of the reader's own, which large text files give back while they
+// are parsed; what a file yields must not depend on that.
+TEST(XFileReader, FilesParseAsTheirBytesDoFromMemory) {
+    const std::string large = kTextHeader + LargeMeshText("First", 250000) + LargeMeshText("Second", 250000) + "Frame After { }\n";
+    ASSERT_GT(large.size(), std::size_t{20} << 20);
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"empty file", {}},
+        {"header only", ToBytes(kTextHeader)},
+        {"scene", ToBytes(SceneText())},
+        {"large text", ToBytes(large)},
+    };
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "mora-xfile-reader-test.x";
+    CReleaser<ID3DXFile> file(MakeStandardReader());
+    for (const auto& [what, bytes] : cases) {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        CReleaser<ID3DXFileEnumObject> fromMemory;
+        CReleaser<ID3DXFileEnumObject> fromFile;
+        const HRESULT expected = ParseBytes(bytes, fromMemory.Out());
+        ASSERT_EQ(expected, file->CreateEnumObject(path.c_str(), D3DXF_FILELOAD_FROMFILE, fromFile.Out())) << what;
+        if (SUCCEEDED(expected)) ExpectSameTopLevelObjects(fromMemory.Get(), fromFile.Get());
+    }
+    std::filesystem::remove(path);
 }
 
 TEST(XFileReader, MisuseIsRefused) {
