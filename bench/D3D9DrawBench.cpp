@@ -3,10 +3,15 @@
 // Each benchmark iteration is one frame: 10,000 indexed lists of 12 triangles (a cube), each with
 // its own world matrix, into a small back buffer so that rasterising stays cheap and the CPU cost
 // of issuing draws dominates. Items are draws: CPU time per draw is the inverse of items/s.
+//
+// CPU time is the whole process's: a software rasteriser does part of every draw on threads of its
+// own. Compare the two variants within one run, best with
+// `--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true`.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <array>
 #include <cstring>
@@ -256,14 +261,21 @@ void DirectlyWithGL(benchmark::State& state) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-BENCHMARK(ThroughTheLayer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(DirectlyWithGL)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ThroughTheLayer)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime();
+BENCHMARK(DirectlyWithGL)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
     // No display needed: windows and contexts come from SDL's offscreen driver.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // The software rasteriser allocates and frees its frame memory every frame. With the default
+    // policy the allocator hands the top of the heap back to the kernel and faults it in again on
+    // the next frame, and how much it hands back depends on the heap the previous benchmark left:
+    // that cost once doubled whichever variant ran first. Freed memory stays with the process, as
+    // in a game that draws frame after frame, so both variants measure the draws themselves.
+    mallopt(M_TRIM_THRESHOLD, -1);
+    mallopt(M_MMAP_MAX, 0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -137,7 +137,7 @@ TEST_F(DrawTest, BlendModesMixWithTheBackBuffer) {
     EXPECT_EQ(Pixel(ReadBack(), 10, 10), 0xFF0000u);
 }
 
-TEST_F(DrawTest, AlphaTestDiscardsFailingPixels) {
+TEST_F(DrawTest, AlphaTestDiscardsFailingPixelsUntilTurnedOff) {
     device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0);
     device_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
     device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
@@ -150,7 +150,15 @@ TEST_F(DrawTest, AlphaTestDiscardsFailingPixels) {
 
     device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_LESS);
     DrawColourRect(0, 0, 32, kHeight, 0.4f, 0x40FFFF00);
-    EXPECT_EQ(Pixel(ReadBack(), 16, 16), 0xFFFF00u);
+    DrawColourRect(32, 0, 64, kHeight, 0.4f, 0xF000FF00);  // not less: discarded
+    picture = ReadBack();
+    EXPECT_EQ(Pixel(picture, 16, 16), 0xFFFF00u);
+    EXPECT_EQ(Pixel(picture, 48, 16), 0xFF0000u);
+
+    // Turned off, the same kind of draw lands again.
+    device_->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    DrawColourRect(32, 0, 64, kHeight, 0.3f, 0xF000FF00);
+    EXPECT_EQ(Pixel(ReadBack(), 48, 16), 0x00FF00u);
 }
 
 TEST_F(DrawTest, FillModeWireframeDrawsOnlyEdges) {

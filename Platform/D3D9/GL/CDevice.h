@@ -111,6 +111,19 @@ private:
         kDirtyIndices = 1u << 2,
         kDirtyViewport = 1u << 3,
     };
+    // Programs are linked per shader pair, with or without the alpha test.
+    struct SProgramKey {
+        std::uint32_t vertexSerial;
+        std::uint32_t pixelSerial;
+        bool alphaTest;
+        bool operator==(const SProgramKey&) const = default;
+    };
+    struct SProgramKeyHash {
+        std::size_t operator()(const SProgramKey& key) const noexcept {
+            const std::uint64_t pair = (static_cast<std::uint64_t>(key.vertexSerial) << 32) | key.pixelSerial;
+            return std::hash<std::uint64_t>()(pair) ^ static_cast<std::size_t>(key.alphaTest);
+        }
+    };
     struct SStream {
         CVertexBuffer* buffer = nullptr;
         UINT offset = 0;
@@ -136,6 +149,7 @@ private:
 
     // CDeviceDraw.cpp
     HRESULT PrepareDraw();
+    bool AlphaTestEnabled() const;
     HRESULT BindProgram();
     HRESULT BindVertexInput();
     bool IndicesWithinVertices(INT baseVertex, UINT startIndex, UINT count);
@@ -176,8 +190,9 @@ private:
 
     CConstantRegisters vertexConstants_;
     CConstantRegisters pixelConstants_;
-    std::unordered_map<std::uint64_t, std::unique_ptr<CShaderProgram>> programs_;
+    std::unordered_map<SProgramKey, std::unique_ptr<CShaderProgram>, SProgramKeyHash> programs_;
     CShaderProgram* program_ = nullptr;
+    bool programAlphaTest_ = false;
     std::uint32_t shaderSerial_ = 0;
     UINT availableVertices_ = 0;
     float pixelOffset_[2] = {0.0f, 0.0f};

@@ -20,8 +20,7 @@ namespace d3d9 {
 
 void CDevice::ForgetShader(std::uint32_t serial) {
     for (auto it = programs_.begin(); it != programs_.end();) {
-        const bool uses = static_cast<std::uint32_t>(it->first >> 32) == serial ||
-                          static_cast<std::uint32_t>(it->first) == serial;
+        const bool uses = it->first.vertexSerial == serial || it->first.pixelSerial == serial;
         if (!uses) {
             ++it;
             continue;
@@ -35,19 +34,22 @@ void CDevice::ForgetShader(std::uint32_t serial) {
     if (program_ == nullptr) dirty_ |= kDirtyProgram;
 }
 
+bool CDevice::AlphaTestEnabled() const { return renderStates_[D3DRS_ALPHATESTENABLE] != FALSE; }
+
 HRESULT CDevice::BindProgram() {
     // The layer draws with shaders only.
     if (vertexShader_ == nullptr || pixelShader_ == nullptr) return D3DERR_INVALIDCALL;
-    const std::uint64_t key = (static_cast<std::uint64_t>(vertexShader_->Serial()) << 32) | pixelShader_->Serial();
+    const SProgramKey key{vertexShader_->Serial(), pixelShader_->Serial(), AlphaTestEnabled()};
     auto found = programs_.find(key);
     if (found == programs_.end()) {
         std::string log;
-        auto program = CShaderProgram::Link(gl_, vertexShader_->Object(), pixelShader_->Object(), &log);
+        auto program = CShaderProgram::Link(gl_, vertexShader_->Object(), pixelShader_->Object(), key.alphaTest, &log);
         if (program == nullptr) std::fprintf(stderr, "Direct3D 9 layer: a shader pair does not link: %s\n", log.c_str());
         // A pair that does not link is remembered too, so that every draw does not try again.
         found = programs_.emplace(key, std::move(program)).first;
     }
     program_ = found->second.get();
+    programAlphaTest_ = key.alphaTest;
     if (program_ == nullptr) return D3DERR_INVALIDCALL;
     gl_.UseProgram(program_->Id());
     return D3D_OK;
@@ -82,6 +84,8 @@ HRESULT CDevice::BindVertexInput() {
 HRESULT CDevice::PrepareDraw() {
     if (!inScene_) return D3DERR_INVALIDCALL;
     MakeCurrent();
+    const bool alphaTest = AlphaTestEnabled();
+    if (alphaTest != programAlphaTest_) dirty_ |= kDirtyProgram;
     if (dirty_ != 0) {
         if ((dirty_ & kDirtyProgram) != 0) {
             if (const HRESULT result = BindProgram(); FAILED(result)) return result;
@@ -99,9 +103,10 @@ HRESULT CDevice::PrepareDraw() {
     if (dirtySamplers_ != 0) ApplySamplers();
     if (dirtyTextures_ != 0) BindTextures();
     program_->SetPixelOffset(pixelOffset_[0], pixelOffset_[1]);
-    const bool alphaTest = renderStates_[D3DRS_ALPHATESTENABLE] != FALSE;
-    program_->SetAlphaTest(alphaTest ? static_cast<int>(renderStates_[D3DRS_ALPHAFUNC]) : static_cast<int>(D3DCMP_ALWAYS),
-                           static_cast<int>(renderStates_[D3DRS_ALPHAREF] & 0xFF));
+    if (alphaTest) {
+        program_->SetAlphaTest(static_cast<int>(renderStates_[D3DRS_ALPHAFUNC]),
+                               static_cast<int>(renderStates_[D3DRS_ALPHAREF] & 0xFF));
+    }
     program_->UploadConstants(vertexConstants_, pixelConstants_);
     return D3D_OK;
 }

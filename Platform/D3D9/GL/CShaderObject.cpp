@@ -22,6 +22,11 @@ void main() {
 
 constexpr const char* kPixelWrapper = R"(
 #undef main
+void main() { d3d9_user_main(); }
+)";
+
+constexpr const char* kAlphaTestedPixelWrapper = R"(
+#undef main
 uniform int d3d9_AlphaFunc;
 uniform int d3d9_AlphaRef;
 void main() {
@@ -44,7 +49,8 @@ void main() {
 
 }  // namespace
 
-std::string WrapShaderSource(const std::string& source, DWORD kind, const SShaderSourceInfo& info, bool clipControl) {
+std::string WrapShaderSource(const std::string& source, DWORD kind, const SShaderSourceInfo& info, bool clipControl,
+                             bool alphaTest) {
     // The version line must stay first; the renaming define follows it.
     const std::size_t version = source.find("#version");
     std::size_t lineEnd = source.find('\n', version);
@@ -55,8 +61,10 @@ std::string WrapShaderSource(const std::string& source, DWORD kind, const SShade
     wrapped += source.substr(std::min(lineEnd + 1, source.size()));
     if (kind == kShaderCodeVertex) {
         wrapped += kVertexWrapper;
+    } else if (!alphaTest) {
+        wrapped += kPixelWrapper;
     } else {
-        std::string pixel = kPixelWrapper;
+        std::string pixel = kAlphaTestedPixelWrapper;
         pixel.replace(pixel.find("OUTPUT"), 6, info.outputName);
         wrapped += pixel;
     }
@@ -65,6 +73,23 @@ std::string WrapShaderSource(const std::string& source, DWORD kind, const SShade
 
 CShaderObject::~CShaderObject() {
     if (shader_ != 0) glDeleteShader(shader_);
+    if (alphaTestedShader_ != 0) glDeleteShader(alphaTestedShader_);
+}
+
+GLuint CShaderObject::CompileWrapped(const std::string& wrapped, DWORD kind, std::string* log) {
+    const GLuint shader = glCreateShader(kind == kShaderCodeVertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+    const char* text = wrapped.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == GL_TRUE) return shader;
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    log->assign(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+    glGetShaderInfoLog(shader, length, nullptr, log->data());
+    glDeleteShader(shader);
+    return 0;
 }
 
 HRESULT CShaderObject::Compile(const DWORD* code, DWORD kind, bool clipControl, std::string* log) {
@@ -74,19 +99,11 @@ HRESULT CShaderObject::Compile(const DWORD* code, DWORD kind, bool clipControl, 
         return D3DERR_INVALIDCALL;
     }
     if (!ParseShaderSource(source, kind, &info_, log)) return D3DERR_INVALIDCALL;
-    const std::string wrapped = WrapShaderSource(source, kind, info_, clipControl);
-    shader_ = glCreateShader(kind == kShaderCodeVertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
-    const char* text = wrapped.c_str();
-    glShaderSource(shader_, 1, &text, nullptr);
-    glCompileShader(shader_);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader_, GL_COMPILE_STATUS, &compiled);
-    if (compiled != GL_TRUE) {
-        GLint length = 0;
-        glGetShaderiv(shader_, GL_INFO_LOG_LENGTH, &length);
-        log->assign(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-        glGetShaderInfoLog(shader_, length, nullptr, log->data());
-        return D3DERR_INVALIDCALL;
+    shader_ = CompileWrapped(WrapShaderSource(source, kind, info_, clipControl, false), kind, log);
+    if (shader_ == 0) return D3DERR_INVALIDCALL;
+    if (kind == kShaderCodePixel) {
+        alphaTestedShader_ = CompileWrapped(WrapShaderSource(source, kind, info_, clipControl, true), kind, log);
+        if (alphaTestedShader_ == 0) return D3DERR_INVALIDCALL;
     }
     kind_ = kind;
     code_.assign(code, code + ShaderCodeSize(code) / sizeof(DWORD));

@@ -7,13 +7,14 @@
 namespace d3d9 {
 
 std::unique_ptr<CShaderProgram> CShaderProgram::Link(CGLState& gl, const CShaderObject& vertex,
-                                                     const CShaderObject& pixel, std::string* log) {
+                                                     const CShaderObject& pixel, bool alphaTest, std::string* log) {
+    const GLuint pixelShader = alphaTest ? pixel.AlphaTestedShader() : pixel.Shader();
     const GLuint id = glCreateProgram();
     glAttachShader(id, vertex.Shader());
-    glAttachShader(id, pixel.Shader());
+    glAttachShader(id, pixelShader);
     glLinkProgram(id);
     glDetachShader(id, vertex.Shader());
-    glDetachShader(id, pixel.Shader());
+    glDetachShader(id, pixelShader);
     GLint linked = GL_FALSE;
     glGetProgramiv(id, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {

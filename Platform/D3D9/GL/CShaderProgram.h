@@ -18,9 +18,10 @@ class CGLState;
 
 class CShaderProgram {
 public:
-    // Null with the link log when the pair does not link.
+    // Null with the link log when the pair does not link. With alphaTest the pixel shader is the
+    // variant that applies the alpha test.
     static std::unique_ptr<CShaderProgram> Link(CGLState& gl, const CShaderObject& vertex, const CShaderObject& pixel,
-                                                std::string* log);
+                                                bool alphaTest, std::string* log);
     CShaderProgram(const CShaderProgram&) = delete;
     CShaderProgram& operator=(const CShaderProgram&) = delete;
     ~CShaderProgram();
