@@ -83,10 +83,18 @@ double StatusBytes(const char* field) {
 constexpr const char* kPeakOption = "--peak-of=";
 
 // In the child: the peak growth of the resident set during one import of path, written to stdout.
+// The allocator keeps its default thresholds fixed, so large blocks are mapped and unmapped as
+// they come and go. A first import brings in the program's code and the allocator's bookkeeping,
+// which a game has in memory long before it loads a model; the heap it leaves is given back
+// before measuring.
 int ReportPeakImport(const std::string& path) {
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    std::uint32_t vertices = 0;
+    ImportAndDecode(path, vertices);
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
     const double before = StatusBytes("VmRSS:");
-    std::uint32_t vertices = 0;
     const double peak = ImportAndDecode(path, vertices) < 0.0 ? -1.0 : StatusBytes("VmHWM:") - before;
     std::printf("%.17g\n", peak);
     return 0;
