@@ -5,7 +5,6 @@
 #include <new>
 #include <string>
 
-#include "Platform/D3DX9/XFileInput.h"
 #include "Platform/D3DX9/XFileParser.h"
 
 namespace {
@@ -170,14 +169,6 @@ HRESULT CXFileEnumObject::GetDataObjectByName(LPCSTR name, ID3DXFileData** objec
     return D3DXFERR_NOTFOUND;
 }
 
-// Parses the file at path. Its bytes go once parsing ends (large text files give theirs back as
-// parsing passes them): names and packed data live in the document.
-HRESULT ParseFile(const char* path, CXFileDocument& document) {
-    xfile::CByteArena input;
-    if (const HRESULT result = xfile::ReadFileInput(path, input); FAILED(result)) return result;
-    return xfile::ParseDocument(input, document);
-}
-
 class CXFile final : public CReferenceCounted<ID3DXFile> {
 public:
     HRESULT CreateEnumObject(LPCVOID source, D3DXF_FILELOADOPTIONS options, ID3DXFileEnumObject** enumObject) override {
@@ -193,7 +184,7 @@ public:
             document->templates = m_templates;
             const HRESULT result =
                 options == D3DXF_FILELOAD_FROMFILE
-                    ? ParseFile(static_cast<const char*>(source), *document)
+                    ? xfile::ParseFile(static_cast<const char*>(source), *document)
                     : xfile::ParseDocument(static_cast<const std::uint8_t*>(memory->lpMemory), memory->dSize, *document);
             if (FAILED(result)) return result;
             *enumObject = new CXFileEnumObject(this, std::move(document));

@@ -30,8 +30,6 @@ public:
     // D3DXFERR_PARSEERROR when a list still holds values the object's template has no room for.
     HRESULT EndOfValues() const { return m_listRemaining == 0 ? S_OK : D3DXFERR_PARSEERROR; }
 
-    // The first byte not read yet.
-    const std::uint8_t* Position() const { return m_listRemaining != 0 ? m_listPos : m_pos; }
     // Input not yet consumed, including values left in the open list.
     std::size_t RemainingBytes() const {
         const std::size_t itemBytes = m_list == EList::Floats ? m_floatBytes : 4;

@@ -11,7 +11,6 @@ namespace xfile {
 
 namespace {
 
-constexpr std::uintptr_t kPage = std::uintptr_t{4} << 10;
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 // From this size on, a buffer asks for huge pages: the data of a large file is written once,
 // front to back, and faulting it in 4 KB at a time costs more than parsing it. Smaller buffers
@@ -33,7 +32,6 @@ void CByteArena::Reserve(std::size_t bytes) {
     if (grown == nullptr) throw std::bad_alloc();
     m_data = static_cast<std::uint8_t*>(grown);
     m_capacity = bytes;
-    m_discarded = 0;
     if (bytes >= kHugePagesFrom) {
         const auto begin = RoundUp(reinterpret_cast<std::uintptr_t>(m_data), kHugePage);
         const auto end = RoundDown(reinterpret_cast<std::uintptr_t>(m_data) + bytes, kHugePage);
@@ -49,16 +47,6 @@ std::uint8_t* CByteArena::Append(std::size_t bytes) {
     std::uint8_t* at = m_data + m_size;
     m_size += bytes;
     return at;
-}
-
-// Gives back whole huge pages, since splitting one costs more than keeping it.
-void CByteArena::Discard(std::size_t offset) {
-    const auto base = reinterpret_cast<std::uintptr_t>(m_data);
-    const auto begin = RoundUp(base + m_discarded, kPage);
-    const auto end = RoundDown(base + std::min(offset, m_size), kHugePage);
-    if (begin >= end) return;
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
-    m_discarded = end - base;
 }
 
 HRESULT CXFileDocument::ResolveReferences() {

@@ -27,9 +27,6 @@ public:
     void Reserve(std::size_t bytes);
     // Forgets the bytes from size on; the pages stay reserved.
     void Truncate(std::size_t size) { m_size = size < m_size ? size : m_size; }
-    // Gives the memory of bytes before offset back to the system; reading them again yields
-    // zeros. Only whole pages are given back, so a few bytes before offset may stay.
-    void Discard(std::size_t offset);
     std::size_t Size() const { return m_size; }
     const std::uint8_t* Data() const { return m_data; }
     std::uint8_t* Data() { return m_data; }
@@ -38,7 +35,6 @@ private:
     std::uint8_t* m_data = nullptr;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
-    std::size_t m_discarded = 0;
 };
 
 constexpr std::uint32_t kNoObject = UINT32_MAX;

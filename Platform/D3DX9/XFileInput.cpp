@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <new>
 
 #include "Platform/D3DX9/FileBytes.h"
 
@@ -16,49 +15,49 @@ namespace {
 // Files whose size the system does not know (pipes, some special files) are read this much at a time.
 constexpr std::size_t kReadStep = std::size_t{1} << 20;
 
-class CFileDescriptor {
-public:
-    explicit CFileDescriptor(const char* path) : m_fd(open(path, O_RDONLY | O_CLOEXEC)) {}
-    ~CFileDescriptor() {
-        if (m_fd >= 0) close(m_fd);
-    }
-    CFileDescriptor(const CFileDescriptor&) = delete;
-    CFileDescriptor& operator=(const CFileDescriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-// Reads until the end of the file; the size the file claims only sizes the first read.
-HRESULT ReadToEnd(int fd, std::size_t expected, CByteArena& bytes) {
-    for (;;) {
-        const std::size_t want = expected > bytes.Size() ? expected - bytes.Size() : kReadStep;
-        std::uint8_t* at = bytes.Append(want);
-        ssize_t got = 0;
-        do {
-            got = read(fd, at, want);
-        } while (got < 0 && errno == EINTR);
-        if (got < 0) return D3DXFERR_BADFILE;
-        bytes.Truncate(bytes.Size() - want + static_cast<std::size_t>(got));
-        if (got == 0) return S_OK;
-    }
-}
-
 }  // namespace
 
-HRESULT ReadFileInput(const char* path, CByteArena& bytes) {
-    const CFileDescriptor file(d3dx9_detail::NativePath(path).c_str());
-    if (file.Get() < 0) return D3DXFERR_FILENOTFOUND;
+CFileSource::~CFileSource() {
+    if (m_fd >= 0) close(m_fd);
+}
+
+HRESULT CFileSource::Open(const char* path) {
+    m_fd = open(d3dx9_detail::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0) return D3DXFERR_FILENOTFOUND;
     struct stat status {};
-    const std::size_t expected = fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
-    try {
-        // Room for the read that finds the end too, so that it never moves the bytes.
-        bytes.Reserve(expected + kReadStep);
-        return ReadToEnd(file.Get(), expected, bytes);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
+    m_sizeKnown = fstat(m_fd, &status) == 0 && S_ISREG(status.st_mode);
+    m_size = m_sizeKnown ? static_cast<std::size_t>(status.st_size) : 0;
+    return S_OK;
+}
+
+HRESULT CFileSource::Read(void* into, std::size_t bytes, std::size_t& read) {
+    read = 0;
+    if (bytes == 0 || m_atEnd) return S_OK;
+    ssize_t got = 0;
+    do {
+        got = ::read(m_fd, into, bytes);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return D3DXFERR_BADFILE;
+    read = static_cast<std::size_t>(got);
+    m_read += read;
+    m_atEnd = got == 0;
+    return S_OK;
+}
+
+// The size the file claims only sizes the first read, so that a file that changes while it is
+// read is still read to its end. The room reserved covers the read that finds the end too, so
+// that it never moves the bytes.
+HRESULT CFileSource::ReadRest(CByteArena& bytes) {
+    bytes.Reserve(bytes.Size() + Unread() + kReadStep);
+    while (!m_atEnd) {
+        const std::size_t want = Unread() != 0 ? Unread() : kReadStep;
+        std::uint8_t* at = bytes.Append(want);
+        std::size_t read = 0;
+        const HRESULT result = Read(at, want, read);
+        bytes.Truncate(bytes.Size() - want + read);
+        if (FAILED(result)) return result;
     }
+    return S_OK;
 }
 
 }  // namespace xfile

@@ -1,14 +1,41 @@
 #pragma once
-// Reads a .x file from disk into pages of its own rather than the heap, so that the parser can
-// give back what it has read while it reads on: a large file is never held whole beside the data
-// parsed from it.
+// Reading .x files from disk. Text files are parsed as they are read, through a small window that
+// the text lexer refills, so a large file is never held whole beside the data parsed from it;
+// other files are read whole.
+
+#include <cstddef>
+#include <cstdint>
 
 #include "Platform/D3DX9/XFileDocument.h"
 
 namespace xfile {
 
-// The whole file at path (either separator) into bytes. S_OK, D3DXFERR_FILENOTFOUND,
-// D3DXFERR_BADFILE when reading fails, or E_OUTOFMEMORY.
-HRESULT ReadFileInput(const char* path, CByteArena& bytes);
+// An open file read front to back.
+class CFileSource {
+public:
+    CFileSource() = default;
+    ~CFileSource();
+    CFileSource(const CFileSource&) = delete;
+    CFileSource& operator=(const CFileSource&) = delete;
+
+    // Opens path (either separator): S_OK or D3DXFERR_FILENOTFOUND.
+    HRESULT Open(const char* path);
+    // Reads up to bytes into into; how many were read, 0 at the end. D3DXFERR_BADFILE when
+    // reading fails.
+    HRESULT Read(void* into, std::size_t bytes, std::size_t& read);
+    // Appends the rest of the file to bytes (throws std::bad_alloc).
+    HRESULT ReadRest(CByteArena& bytes);
+    // Whether the file's size is known (a regular file), and the bytes not read yet if so.
+    bool SizeKnown() const { return m_sizeKnown; }
+    std::size_t Unread() const { return m_size > m_read ? m_size - m_read : 0; }
+    bool AtEnd() const { return m_atEnd; }
+
+private:
+    int m_fd = -1;
+    bool m_sizeKnown = false;
+    bool m_atEnd = false;
+    std::size_t m_size = 0;
+    std::size_t m_read = 0;
+};
 
 }  // namespace xfile

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/D3DX9/XFileBinaryLexer.h"
+#include "Platform/D3DX9/XFileInput.h"
 #include "Platform/D3DX9/XFileMszip.h"
 #include "Platform/D3DX9/XFileTextLexer.h"
 
@@ -19,10 +20,9 @@ namespace {
 
 constexpr std::uint32_t kNoTemplate = UINT32_MAX;
 constexpr std::size_t kNoSlot = SIZE_MAX;
-// Text input read is given back in steps of this size: often enough that a large file is never
-// held whole beside the data it packs into (about half its size), seldom enough that the calls
-// cost nothing.
-constexpr std::size_t kDiscardStep = std::size_t{8} << 20;
+// Text files are read in windows of this size: small enough to stay in the processor's caches,
+// large enough that refilling costs nothing.
+constexpr std::size_t kTextWindowBytes = std::size_t{256} << 10;
 
 // Ranges each integer primitive accepts: signed or unsigned spellings of the same bits.
 bool IntegerFits(EPrimitive primitive, std::int64_t value) {
@@ -54,9 +54,7 @@ bool NameText(const SToken& token, std::string_view& name) {
 template <class TLexer>
 class CParser {
 public:
-    // input, when given, holds the bytes the lexer reads; they are given back as reading passes them.
-    CParser(TLexer& lexer, CXFileDocument& document, CByteArena* input)
-        : m_lexer(lexer), m_document(document), m_input(input) {}
+    CParser(TLexer& lexer, CXFileDocument& document) : m_lexer(lexer), m_document(document) {}
 
     HRESULT Parse() {
         for (;;) {
@@ -333,20 +331,6 @@ private:
     }
 
     HRESULT ReadMember(const SMember& member, std::uint64_t count, std::size_t slot) {
-        const HRESULT result = ReadMemberValues(member, count, slot);
-        DiscardReadInput();
-        return result;
-    }
-
-    void DiscardReadInput() {
-        if (m_input == nullptr) return;
-        const auto offset = static_cast<std::size_t>(m_lexer.Position() - m_input->Data());
-        if (offset - m_discarded < kDiscardStep) return;
-        m_input->Discard(offset);
-        m_discarded = offset;
-    }
-
-    HRESULT ReadMemberValues(const SMember& member, std::uint64_t count, std::size_t slot) {
         if (member.primitive != EPrimitive::None) return ReadPrimitives(member.primitive, count, slot);
         const STemplate& used = m_document.templates.At(member.templateIndex);
         XFILE_TRY(CheckCount(count, used.minimumValues));
@@ -425,20 +409,28 @@ private:
 
     TLexer& m_lexer;
     CXFileDocument& m_document;
-    CByteArena* m_input;
-    std::size_t m_discarded = 0;
     std::vector<std::int64_t> m_memberValues;
     std::vector<std::uint32_t> m_childStack;
 };
 
 template <class TLexer>
-HRESULT ParseBody(TLexer lexer, CXFileDocument& document, CByteArena* input) {
-    CParser<TLexer> parser(lexer, document, input);
+HRESULT ParseBody(TLexer& lexer, CXFileDocument& document) {
+    CParser<TLexer> parser(lexer, document);
     XFILE_TRY(parser.Parse());
     return document.ResolveReferences();
 }
 
-HRESULT Parse(const std::uint8_t* data, std::size_t size, CXFileDocument& document, CByteArena* input) {
+// Parses a text body read through a window, after a header read from the file.
+HRESULT ParseTextFile(CFileSource& file, std::size_t windowBytes, CXFileDocument& document) {
+    // Text packs into fewer bytes than it takes, mostly: room for that spares copies as it grows.
+    document.data.Reserve(file.Unread() + 64);
+    CTextLexer lexer(file, windowBytes);
+    return ParseBody(lexer, document);
+}
+
+}  // namespace
+
+HRESULT ParseDocument(const std::uint8_t* data, std::size_t size, CXFileDocument& document) {
     if (size == 0) return D3DXFERR_BADFILE;
     if (data == nullptr) return D3DXFERR_BADVALUE;
     SHeader header;
@@ -452,30 +444,41 @@ HRESULT Parse(const std::uint8_t* data, std::size_t size, CXFileDocument& docume
             XFILE_TRY(DecompressMszip(body, bodySize, decompressed));
             body = decompressed.data();
             bodySize = decompressed.size();
-            input = nullptr;  // the lexer reads the decompressed copy
         }
         // Packed data is never larger than a binary body; text packs smaller still, mostly.
         document.data.Reserve(bodySize + 64);
         if (header.encoding == EEncoding::Text) {
             const auto* text = reinterpret_cast<const char*>(body);
-            return ParseBody(CTextLexer(text, text + bodySize), document, input);
+            CTextLexer lexer(text, text + bodySize);
+            return ParseBody(lexer, document);
         }
-        // Binary input is about the size of the data it packs into and is kept whole: giving it
-        // back only to fault the pages in again for the next file costs more than it saves.
-        return ParseBody(CBinaryLexer(body, body + bodySize, header.floatBytes), document, nullptr);
+        CBinaryLexer lexer(body, body + bodySize, header.floatBytes);
+        return ParseBody(lexer, document);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
 }
 
-}  // namespace
-
-HRESULT ParseDocument(const std::uint8_t* data, std::size_t size, CXFileDocument& document) {
-    return Parse(data, size, document, nullptr);
+HRESULT ParseFile(const char* path, CXFileDocument& document, std::size_t textWindowBytes) {
+    try {
+        CFileSource file;
+        XFILE_TRY(file.Open(path));
+        CByteArena bytes;
+        std::size_t read = 0;
+        XFILE_TRY(file.Read(bytes.Append(kHeaderBytes), kHeaderBytes, read));
+        bytes.Truncate(read);
+        SHeader header;
+        if (file.SizeKnown() && read == kHeaderBytes && SUCCEEDED(ReadHeader(bytes.Data(), read, header)) &&
+            header.encoding == EEncoding::Text && !header.compressed) {
+            return ParseTextFile(file, textWindowBytes, document);
+        }
+        XFILE_TRY(file.ReadRest(bytes));
+        return ParseDocument(bytes.Data(), bytes.Size(), document);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }
 
-HRESULT ParseDocument(CByteArena& input, CXFileDocument& document) {
-    return Parse(input.Data(), input.Size(), document, &input);
-}
+HRESULT ParseFile(const char* path, CXFileDocument& document) { return ParseFile(path, document, kTextWindowBytes); }
 
 }  // namespace xfile

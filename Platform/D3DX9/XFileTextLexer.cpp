@@ -77,6 +77,63 @@ bool EqualsIgnoringCase(std::string_view word, std::string_view keyword) {
 
 }  // namespace
 
+CTextLexer::CTextLexer(CFileSource& source, std::size_t windowBytes)
+    : m_source(&source), m_window(windowBytes == 0 ? 1 : windowBytes) {
+    m_pos = m_end = m_window.data();
+}
+
+// Runs one lexing step on the window. With a file behind it, a step that fails, or that ends so
+// near the window's end that the bytes beyond could change its outcome, runs again on more input.
+// Every round reads more or finds the end, so this ends.
+template <class TStep>
+HRESULT CTextLexer::Step(TStep step) {
+    for (;;) {
+        const char* start = m_pos;
+        const HRESULT result = step();
+        if (m_source == nullptr || m_source->AtEnd() || (SUCCEEDED(result) && m_end - m_pos >= kLookahead)) return result;
+        m_pos = start;
+        if (const HRESULT refilled = Refill(); FAILED(refilled)) return refilled;
+    }
+}
+
+// Keeps the bytes from the reading position on, at the front of the window, and reads behind
+// them; a window that holds nothing but those bytes doubles first.
+HRESULT CTextLexer::Refill() {
+    const auto kept = static_cast<std::size_t>(m_end - m_pos);
+    if (kept == m_window.size()) {
+        std::vector<char> larger(m_window.size() * 2);
+        std::memcpy(larger.data(), m_pos, kept);
+        m_window.swap(larger);
+    } else {
+        std::memmove(m_window.data(), m_pos, kept);
+    }
+    std::size_t read = 0;
+    const HRESULT result = m_source->Read(m_window.data() + kept, m_window.size() - kept, read);
+    m_pos = m_window.data();
+    m_end = m_pos + kept + read;
+    return result;
+}
+
+HRESULT CTextLexer::Next(SToken& token) {
+    return Step([&] { return NextInWindow(token); });
+}
+
+bool CTextLexer::TryGuid(GUID& guid) {
+    return Step([&] { return TryGuidInWindow(guid); }) == S_OK;
+}
+
+HRESULT CTextLexer::ReadInteger(std::int64_t& value) {
+    return Step([&] { return ReadIntegerInWindow(value); });
+}
+
+HRESULT CTextLexer::ReadFloat(double& value) {
+    return Step([&] { return ReadFloatInWindow(value); });
+}
+
+HRESULT CTextLexer::ReadString(std::string_view& value) {
+    return Step([&] { return ReadStringInWindow(value); });
+}
+
 void CTextLexer::SkipBlanks() {
     while (m_pos < m_end) {
         const char c = *m_pos;
@@ -103,7 +160,7 @@ void CTextLexer::SkipBlanksAndSeparators() {
     }
 }
 
-HRESULT CTextLexer::Next(SToken& token) {
+HRESULT CTextLexer::NextInWindow(SToken& token) {
     SkipBlanks();
     token = SToken{};
     if (m_pos == m_end) {
@@ -188,13 +245,14 @@ HRESULT CTextLexer::ReadWord(SToken& token) {
     return S_OK;
 }
 
-bool CTextLexer::TryGuid(GUID& guid) {
+// S_FALSE when no GUID comes next; a failure when "<" starts something else.
+HRESULT CTextLexer::TryGuidInWindow(GUID& guid) {
     SkipBlanks();
-    if (m_pos == m_end || *m_pos != '<') return false;
+    if (m_pos == m_end || *m_pos != '<') return S_FALSE;
     SToken token;
-    if (FAILED(ReadGuid(token))) return false;
+    if (const HRESULT result = ReadGuid(token); FAILED(result)) return result;
     guid = token.guid;
-    return true;
+    return S_OK;
 }
 
 template <class T>
@@ -241,7 +299,7 @@ bool CTextLexer::TryShortDecimal(bool allowFraction, SDecimal& decimal) {
     return true;
 }
 
-HRESULT CTextLexer::ReadInteger(std::int64_t& value) {
+HRESULT CTextLexer::ReadIntegerInWindow(std::int64_t& value) {
     SkipBlanksAndSeparators();
     SDecimal decimal;
     if (TryShortDecimal(false, decimal)) {
@@ -251,7 +309,7 @@ HRESULT CTextLexer::ReadInteger(std::int64_t& value) {
     return ReadNumber(value);
 }
 
-HRESULT CTextLexer::ReadFloat(double& value) {
+HRESULT CTextLexer::ReadFloatInWindow(double& value) {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     SkipBlanksAndSeparators();
     SDecimal decimal;
@@ -263,7 +321,7 @@ HRESULT CTextLexer::ReadFloat(double& value) {
     return ReadNumber(value);
 }
 
-HRESULT CTextLexer::ReadString(std::string_view& value) {
+HRESULT CTextLexer::ReadStringInWindow(std::string_view& value) {
     SkipBlanksAndSeparators();
     if (m_pos == m_end || *m_pos != '"') return D3DXFERR_PARSEERROR;
     return ReadQuoted(value);

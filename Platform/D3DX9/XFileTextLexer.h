@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Platform/D3DX9/XFileFormat.h"
+#include "Platform/D3DX9/XFileInput.h"
 
 namespace xfile {
 
@@ -15,7 +17,14 @@ public:
     // Bytes one value takes at least (bounds element counts against the data left).
     static constexpr std::size_t kMinimumValueBytes = 1;
 
+    // Reads text held whole in memory.
     CTextLexer(const char* begin, const char* end) : m_pos(begin), m_end(end) {}
+    // Reads the rest of a file through a window of windowBytes, refilled as reading reaches its
+    // end; it grows only for a token longer than itself. The texts of tokens stay valid until the
+    // next call.
+    CTextLexer(CFileSource& source, std::size_t windowBytes);
+    CTextLexer(const CTextLexer&) = delete;
+    CTextLexer& operator=(const CTextLexer&) = delete;
 
     // The next structural token; D3DXFERR_PARSEERROR for text that forms none.
     HRESULT Next(SToken& token);
@@ -31,11 +40,23 @@ public:
     // Values of an object are complete: nothing to check in text.
     HRESULT EndOfValues() { return S_OK; }
 
-    // The first byte not read yet.
-    const std::uint8_t* Position() const { return reinterpret_cast<const std::uint8_t*>(m_pos); }
-    std::size_t RemainingBytes() const { return static_cast<std::size_t>(m_end - m_pos); }
+    std::size_t RemainingBytes() const {
+        return static_cast<std::size_t>(m_end - m_pos) + (m_source != nullptr ? m_source->Unread() : 0);
+    }
 
 private:
+    // A step that ends this near the window's end may have been cut short by it: the steps below
+    // look at most two bytes past where they stop.
+    static constexpr std::ptrdiff_t kLookahead = 4;
+
+    template <class TStep>
+    HRESULT Step(TStep step);
+    HRESULT Refill();
+    HRESULT NextInWindow(SToken& token);
+    HRESULT TryGuidInWindow(GUID& guid);
+    HRESULT ReadIntegerInWindow(std::int64_t& value);
+    HRESULT ReadFloatInWindow(double& value);
+    HRESULT ReadStringInWindow(std::string_view& value);
     void SkipBlanks();
     void SkipBlanksAndSeparators();
     HRESULT ReadWord(SToken& token);
@@ -52,6 +73,8 @@ private:
 
     const char* m_pos;
     const char* m_end;
+    CFileSource* m_source = nullptr;
+    std::vector<char> m_window;
 };
 
 }  // namespace xfile

@@ -3,10 +3,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Platform/D3DX9/D3DX9File.h"
+#include "Platform/D3DX9/XFileParser.h"
 #include "Platform/D3DX9/XFileTemplates.h"
 #include "XFileEncode.h"
 #include "XFileTestSupport.h"
@@ -45,6 +47,55 @@ GUID TypeOf(ID3DXFileData* data) {
     GUID type{};
     EXPECT_EQ(S_OK, data->GetType(&type));
     return type;
+}
+
+struct SMalformed {
+    const char* what;
+    std::string text;
+    HRESULT code;
+};
+
+// Malformed text and the code it fails with, whatever the encoding or the way it is read.
+std::vector<SMalformed> MalformedTexts() {
+    const std::string h = kTextHeader;
+    return {
+        {"empty", "", D3DXFERR_BADFILE},
+        {"header cut short", "xof 0303txt", D3DXFERR_BADFILE},
+        {"not an .x file", "abc 0303txt 0032", D3DXFERR_BADFILETYPE},
+        {"unknown format", "xof 0303zip 0032", D3DXFERR_BADFILETYPE},
+        {"unknown version", "xof 0203txt 0032", D3DXFERR_BADFILEVERSION},
+        {"unknown float size", "xof 0303txt 0016", D3DXFERR_BADFILEFLOATSIZE},
+        {"bad token", h + "Frame A { > }", D3DXFERR_PARSEERROR},
+        {"stray character", h + "Frame A { } )", D3DXFERR_PARSEERROR},
+        {"unterminated block", h + "Frame A { Frame B { }", D3DXFERR_PARSEERROR},
+        {"unterminated string", h + "TextureFilename { \"abc; }", D3DXFERR_PARSEERROR},
+        {"bad guid", h + "Frame A { <1234> }", D3DXFERR_PARSEERROR},
+        {"unknown template", h + "Gizmo A { }", D3DXFERR_PARSEERROR},
+        {"array larger than the data", h + "Mesh { 1000000; 0.0;0.0;0.0;; 0;; }", D3DXFERR_PARSEERROR},
+        {"huge count", h + "MeshFace { 4294967295; 1; }", D3DXFERR_PARSEERROR},
+        {"too few values", h + "Vector { 1.0; 2.0; }", D3DXFERR_PARSEERROR},
+        {"too many values", h + "Vector { 1.0; 2.0; 3.0; 4.0; }", D3DXFERR_PARSEERROR},
+        {"float for an integer", h + "MeshFace { 1.5; 0; }", D3DXFERR_PARSEERROR},
+        {"WORD out of range", h + "Header { 70000; 0; 0; }", D3DXFERR_PARSEERROR},
+        {"number glued to a word", h + "Vector { 1.0x; 2.0; 3.0; }", D3DXFERR_PARSEERROR},
+        {"reference to nothing", h + "Frame A { { B } }", D3DXFERR_PARSEERROR},
+        {"reference to an unknown GUID", h + "Frame A { { <00000000-0000-0000-0000-000000000001> } }", D3DXFERR_PARSEERROR},
+        {"empty reference", h + "Frame A { { } }", D3DXFERR_PARSEERROR},
+        {"reference at top level", h + "{ A }", D3DXFERR_PARSEERROR},
+        {"reference to itself", h + "Frame A { { A } }", D3DXFERR_PARSEERROR},
+        {"reference cycle", h + "Frame A { Frame B { { A } } }", D3DXFERR_PARSEERROR},
+        {"cycle between siblings", h + "Frame A { { B } } Frame B { { A } }", D3DXFERR_PARSEERROR},
+        {"child of a closed template", h + "Vector { 1.0; 2.0; 3.0; Frame X { } }", D3DXFERR_PARSEERROR},
+        {"child a restricted template refuses", h + "MeshMaterialList { 0; 0; Frame X { } }", D3DXFERR_PARSEERROR},
+        {"refused reference", h + "Frame F { } MeshMaterialList { 0; 0; { F } }", D3DXFERR_PARSEERROR},
+        {"template without GUID", h + "template T { DWORD a; }", D3DXFERR_PARSEERROR},
+        {"template of unknown type", h + "template T { <01234567-89AB-CDEF-0123-456789ABCDEF> Gizmo g; }", D3DXFERR_PARSEERROR},
+        {"array sized by nothing", h + "template T { <01234567-89AB-CDEF-0123-456789ABCDEF> array DWORD a[n]; }", D3DXFERR_PARSEERROR},
+        {"array sized by a float", h + "template T { <01234567-89AB-CDEF-0123-456789ABCDEF> FLOAT n; array DWORD a[n]; }",
+         D3DXFERR_PARSEERROR},
+        {"unsupported member type used", h + "template T { <01234567-89AB-CDEF-0123-456789ABCDEF> UNICODE u; } T { \"x\"; }",
+         D3DXFERR_PARSEERROR},
+    };
 }
 
 class XFileScene : public ::testing::Test {
@@ -356,19 +407,23 @@ void ExpectSameTopLevelObjects(ID3DXFileEnumObject* expected, ID3DXFileEnumObjec
 
 }  // namespace
 
-// Files are read into memory of the reader's own, which large text files give back while they
-// are parsed; what a file yields must not depend on that.
+// Text files are read through a window that is refilled as parsing goes; binary and compressed
+// ones whole. What a file yields must not depend on that.
 TEST(XFileReader, FilesParseAsTheirBytesDoFromMemory) {
-    const std::string large = kTextHeader + LargeMeshText("First", 250000) + LargeMeshText("Second", 250000) + "Frame After { }\n";
-    ASSERT_GT(large.size(), std::size_t{20} << 20);
+    const std::string large = kTextHeader + LargeMeshText("First", 20000) + LargeMeshText("Second", 20000) + "Frame After { }\n";
+    ASSERT_GT(large.size(), std::size_t{1} << 20);
     const struct {
         const char* what;
         Bytes bytes;
     } cases[] = {
         {"empty file", {}},
+        {"header cut short", ToBytes("xof 0303txt")},
         {"header only", ToBytes(kTextHeader)},
         {"scene", ToBytes(SceneText())},
         {"large text", ToBytes(large)},
+        {"large text cut short", ToBytes(large.substr(0, large.size() / 2))},
+        {"large binary", TextToBinary(large)},
+        {"compressed scene", Compress(ToBytes(SceneText()))},
     };
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "mora-xfile-reader-test.x";
     CReleaser<ID3DXFile> file(MakeStandardReader());
@@ -379,6 +434,70 @@ TEST(XFileReader, FilesParseAsTheirBytesDoFromMemory) {
         const HRESULT expected = ParseBytes(bytes, fromMemory.Out());
         ASSERT_EQ(expected, file->CreateEnumObject(path.c_str(), D3DXF_FILELOAD_FROMFILE, fromFile.Out())) << what;
         if (SUCCEEDED(expected)) ExpectSameTopLevelObjects(fromMemory.Get(), fromFile.Get());
+    }
+    std::filesystem::remove(path);
+}
+
+namespace {
+
+// A document with the standard templates, as a reader hands them to the parser.
+std::unique_ptr<xfile::CXFileDocument> StandardDocument() {
+    auto document = std::make_unique<xfile::CXFileDocument>();
+    const struct {
+        const char* data;
+        SIZE_T bytes;
+    } sets[] = {{D3DRM_XTEMPLATES, D3DRM_XTEMPLATE_BYTES},
+                {XSKINEXP_TEMPLATES, XSKINEXP_TEMPLATE_BYTES},
+                {XEXTENSIONS_TEMPLATES, XEXTENSIONS_TEMPLATE_BYTES}};
+    for (const auto& [data, bytes] : sets) {
+        xfile::CXFileDocument registering;
+        registering.templates = std::move(document->templates);
+        EXPECT_EQ(S_OK, xfile::ParseDocument(reinterpret_cast<const std::uint8_t*>(data), bytes, registering));
+        document->templates = std::move(registering.templates);
+    }
+    return document;
+}
+
+void ExpectSameDocument(const xfile::CXFileDocument& expected, const xfile::CXFileDocument& actual, const std::string& what) {
+    ASSERT_EQ(expected.data.Size(), actual.data.Size()) << what;
+    EXPECT_EQ(0, std::memcmp(expected.data.Data(), actual.data.Data(), expected.data.Size())) << what;
+    EXPECT_EQ(expected.names, actual.names) << what;
+    EXPECT_EQ(expected.childLinks, actual.childLinks) << what;
+    EXPECT_EQ(expected.topLevel, actual.topLevel) << what;
+    EXPECT_EQ(expected.declaredTemplates, actual.declaredTemplates) << what;
+    ASSERT_EQ(expected.objects.size(), actual.objects.size()) << what;
+    for (std::size_t i = 0; i < expected.objects.size(); ++i) {
+        const xfile::SDataObject& left = expected.objects[i];
+        const xfile::SDataObject& right = actual.objects[i];
+        EXPECT_TRUE(left.type == right.type && left.id == right.id && left.hasId == right.hasId &&
+                    left.dataOffset == right.dataOffset && left.dataSize == right.dataSize && left.nameOffset == right.nameOffset &&
+                    left.nameLength == right.nameLength && left.firstChild == right.firstChild &&
+                    left.childCount == right.childCount && left.isReference == right.isReference && left.target == right.target)
+            << what << ": object " << i;
+    }
+}
+
+}  // namespace
+
+// Tokens, numbers, strings, GUIDs and comments cut anywhere by the window's end read as if whole;
+// a window smaller than a token grows to hold it.
+TEST(XFileReader, TextFilesReadThroughAnyWindowAsFromMemory) {
+    std::vector<SMalformed> texts = MalformedTexts();
+    texts.push_back({"scene", SceneText(), S_OK});
+    texts.push_back({"comments and long words", kTextHeader + "# comment\n// another\nFrame " + std::string(300, 'w') +
+                                                    " { <01234567-89AB-CDEF-0123-456789ABCDEF> // trailing\n }\n",
+                     S_OK});
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "mora-xfile-window-test.x";
+    for (const auto& [what, text, code] : texts) {
+        std::ofstream(path, std::ios::binary) << text;
+        auto expected = StandardDocument();
+        ASSERT_EQ(code, xfile::ParseDocument(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), *expected)) << what;
+        for (const std::size_t window : {1, 2, 3, 5, 8, 13, 64, 1000}) {
+            auto actual = StandardDocument();
+            const std::string label = std::string(what) + ", window " + std::to_string(window);
+            ASSERT_EQ(code, xfile::ParseFile(path.c_str(), *actual, window)) << label;
+            if (code == S_OK) ExpectSameDocument(*expected, *actual, label);
+        }
     }
     std::filesystem::remove(path);
 }
@@ -431,50 +550,7 @@ TEST(XFileReader, LooseSeparatorsAndCommentsOfCommonExporters) {
 }
 
 TEST(XFileReader, MalformedInputFailsWithItsCode) {
-    const std::string h = kTextHeader;
-    const struct {
-        const char* what;
-        std::string text;
-        HRESULT code;
-    } cases[] = {
-        {"empty", "", D3DXFERR_BADFILE},
-        {"header cut short", "xof 0303txt", D3DXFERR_BADFILE},
-        {"not an .x file", "abc 0303txt 0032", D3DXFERR_BADFILETYPE},
-        {"unknown format", "xof 0303zip 0032", D3DXFERR_BADFILETYPE},
-        {"unknown version", "xof 0203txt 0032", D3DXFERR_BADFILEVERSION},
-        {"unknown float size", "xof 0303txt 0016", D3DXFERR_BADFILEFLOATSIZE},
-        {"bad token", h + "Frame A { > }", D3DXFERR_PARSEERROR},
-        {"stray character", h + "Frame A { } )", D3DXFERR_PARSEERROR},
-        {"unterminated block", h + "Frame A { Frame B { }", D3DXFERR_PARSEERROR},
-        {"unterminated string", h + "TextureFilename { \"abc; }", D3DXFERR_PARSEERROR},
-        {"bad guid", h + "Frame A { <1234> }", D3DXFERR_PARSEERROR},
-        {"unknown template", h + "Gizmo A { }", D3DXFERR_PARSEERROR},
-        {"array larger than the data", h + "Mesh { 1000000; 0.0;0.0;0.0;; 0;; }", D3DXFERR_PARSEERROR},
-        {"huge count", h + "MeshFace { 4294967295; 1; }", D3DXFERR_PARSEERROR},
-        {"too few values", h + "Vector { 1.0; 2.0; }", D3DXFERR_PARSEERROR},
-        {"too many values", h + "Vector { 1.0; 2.0; 3.0; 4.0; }", D3DXFERR_PARSEERROR},
-        {"float for an integer", h + "MeshFace { 1.5; 0; }", D3DXFERR_PARSEERROR},
-        {"WORD out of range", h + "Header { 70000; 0; 0; }", D3DXFERR_PARSEERROR},
-        {"number glued to a word", h + "Vector { 1.0x; 2.0; 3.0; }", D3DXFERR_PARSEERROR},
-        {"reference to nothing", h + "Frame A { { B } }", D3DXFERR_PARSEERROR},
-        {"reference to an unknown GUID", h + "Frame A { { <00000000-0000-0000-0000-000000000001> } }", D3DXFERR_PARSEERROR},
-        {"empty reference", h + "Frame A { { } }", D3DXFERR_PARSEERROR},
-        {"reference at top level", h + "{ A }", D3DXFERR_PARSEERROR},
-        {"reference to itself", h + "Frame A { { A } }", D3DXFERR_PARSEERROR},
-        {"reference cycle", h + "Frame A { Frame B { { A } } }", D3DXFERR_PARSEERROR},
-        {"cycle between siblings", h + "Frame A { { B } } Frame B { { A } }", D3DXFERR_PARSEERROR},
-        {"child of a closed template", h + "Vector { 1.0; 2.0; 3.0; Frame X { } }", D3DXFERR_PARSEERROR},
-        {"child a restricted template refuses", h + "MeshMaterialList { 0; 0; Frame X { } }", D3DXFERR_PARSEERROR},
-        {"refused reference", h + "Frame F { } MeshMaterialList { 0; 0; { F } }", D3DXFERR_PARSEERROR},
-        {"template without GUID", h + "template T { DWORD a; }", D3DXFERR_PARSEERROR},
-        {"template of unknown type", h + "template T { <01234567-89AB-CDEF-0123-456789ABCDEF> Gizmo g; }", D3DXFERR_PARSEERROR},
-        {"array sized by nothing", h + "template T { <01234567-89AB-CDEF-0123-456789ABCDEF> array DWORD a[n]; }", D3DXFERR_PARSEERROR},
-        {"array sized by a float", h + "template T { <01234567-89AB-CDEF-0123-456789ABCDEF> FLOAT n; array DWORD a[n]; }",
-         D3DXFERR_PARSEERROR},
-        {"unsupported member type used", h + "template T { <01234567-89AB-CDEF-0123-456789ABCDEF> UNICODE u; } T { \"x\"; }",
-         D3DXFERR_PARSEERROR},
-    };
-    for (const auto& [what, text, code] : cases) {
+    for (const auto& [what, text, code] : MalformedTexts()) {
         EXPECT_EQ(code, ParseText(text)) << what;
     }
 }
