@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <new>
 
@@ -49,19 +50,27 @@ std::uint8_t* CByteArena::Append(std::size_t bytes) {
     return at;
 }
 
+// GUIDs ordered by their bytes, for looking objects up by id.
+struct SGuidBytesLess {
+    bool operator()(const GUID& a, const GUID& b) const { return std::memcmp(&a, &b, sizeof(GUID)) < 0; }
+};
+
+// Objects are looked up by id and by name through maps, so that a file of many references
+// resolves in n log n; the first object of an id or name wins.
 HRESULT CXFileDocument::ResolveReferences() {
     std::map<std::string_view, std::uint32_t> byName;
+    std::map<GUID, std::uint32_t, SGuidBytesLess> byId;
     for (std::uint32_t i = 0; i < objects.size(); ++i) {
         const SDataObject& object = objects[i];
-        if (!object.isReference && object.nameLength != 0) byName.emplace(NameOf(object), i);
+        if (object.isReference) continue;
+        if (object.nameLength != 0) byName.emplace(NameOf(object), i);
+        if (object.hasId) byId.emplace(object.id, i);
     }
     for (SDataObject& reference : objects) {
         if (!reference.isReference) continue;
         std::uint32_t target = kNoObject;
-        if (reference.hasId) {
-            for (std::uint32_t i = 0; i < objects.size() && target == kNoObject; ++i) {
-                if (!objects[i].isReference && objects[i].hasId && objects[i].id == reference.id) target = i;
-            }
+        if (const auto found = reference.hasId ? byId.find(reference.id) : byId.end(); found != byId.end()) {
+            target = found->second;
         }
         if (target == kNoObject && reference.nameLength != 0) {
             const auto found = byName.find(NameOf(reference));
