@@ -198,8 +198,9 @@ public:
     bool ReadUInt(std::uint32_t& value) { return Read(&value, sizeof(value)); }
     bool ReadUInt16(std::uint16_t& value) { return Read(&value, sizeof(value)); }
     // Reads count values of T into a list that it resizes.
-    template <class T>
-    bool ReadList(std::uint64_t count, std::vector<T>& list) {
+    template <class TList>
+    bool ReadList(std::uint64_t count, TList& list) {
+        using T = typename TList::value_type;
         if (!Fits(count, sizeof(T))) return false;
         list.resize(count);
         return Read(list.data(), count * sizeof(T));
@@ -811,16 +812,18 @@ EResult CImportXFile::GetSubMesh(std::uint32_t index, SSubMesh& subMesh) const {
         }
 
         subMesh.primitiveType = kTriangleList;
+        subMesh.faces.clear();
         try {
-            subMesh.faces.resize(mesh.triangles.size());
+            subMesh.faces.reserve(mesh.triangles.size());
         } catch (const std::bad_alloc&) {
             subMesh.vertexData.reset();
             return kOutOfMemory;
         }
+        // Appended into reserved room rather than sized and overwritten, which would zero them first.
         for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
             const SXFileFace& triangle = mesh.triangles[t];
-            subMesh.faces[t] = SMeshFace{{triangle.v[0], triangle.v[1], triangle.v[2]},
-                                         mesh.materialMap[mesh.triangleMaterials[t]]};
+            subMesh.faces.push_back(SMeshFace{{triangle.v[0], triangle.v[1], triangle.v[2]},
+                                              mesh.materialMap[mesh.triangleMaterials[t]]});
         }
         subMesh.faceBlocks.clear();
         return kOK;

@@ -6,7 +6,9 @@
 // of distinct materials.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/D3DX9/D3DX9File.h"
@@ -17,6 +19,33 @@
 namespace vekt {
 
 class CResourceManager;
+
+// Sizing a list with this allocator leaves its new elements uninitialised: the importer's lists
+// are filled from the file as soon as they are sized, and zeroing them first would cost as much
+// again as filling them.
+template <class T>
+class CUninitialisedAllocator : public std::allocator<T> {
+public:
+    template <class U>
+    struct rebind {
+        using other = CUninitialisedAllocator<U>;
+    };
+    CUninitialisedAllocator() = default;
+    template <class U>
+    CUninitialisedAllocator(const CUninitialisedAllocator<U>&) noexcept {}
+
+    template <class U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
+template <class T>
+using FilledList = std::vector<T, CUninitialisedAllocator<T>>;
 
 class CImportXFile : public IImportMesh {
 public:
@@ -64,20 +93,20 @@ public:
 
     struct SXFileMesh {
         std::uint32_t frame = 0;  // the frame that contains the mesh
-        std::vector<CVector3> positions;
-        std::vector<CVector3> normals;  // one per vertex once the normal faces are matched
-        std::vector<SXFileUV> uvs;
-        std::vector<SXFileRGBAColour> colours;
-        std::vector<SXFileFace> triangles;
-        std::vector<std::uint32_t> triangleMaterials;  // local material index per triangle
-        std::vector<std::uint32_t> faceSizes;          // corner count of each polygon as stored
+        FilledList<CVector3> positions;
+        FilledList<CVector3> normals;  // one per vertex once the normal faces are matched
+        FilledList<SXFileUV> uvs;
+        FilledList<SXFileRGBAColour> colours;
+        FilledList<SXFileFace> triangles;
+        FilledList<std::uint32_t> triangleMaterials;  // local material index per triangle
+        FilledList<std::uint32_t> faceSizes;          // corner count of each polygon as stored
         // Vertices that normal matching added, each a copy of this position (vertex count + i).
         std::vector<std::uint32_t> copiedFrom;
         std::vector<SXFileMaterial> materials;
         std::vector<std::uint32_t> materialMap;  // local material index → global index
-        std::vector<std::uint32_t> adjacency;
+        FilledList<std::uint32_t> adjacency;
         std::uint32_t numSourceVertices = 0;
-        std::vector<std::uint32_t> duplicationIndices;
+        FilledList<std::uint32_t> duplicationIndices;
         std::uint16_t maxWeightsPerVertex = 0;
         std::uint16_t maxWeightsPerFace = 0;
         std::vector<SXFileBone> bones;
