@@ -1,7 +1,9 @@
 #include "Platform/D3DX9/XFileTextLexer.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 namespace xfile {
 
@@ -9,16 +11,14 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
-// Characters that end a word.
-bool IsDelimiter(char c) {
-    switch (c) {
-    case '{': case '}': case '[': case ']': case '(': case ')': case '<': case '>':
-    case ',': case ';': case '"': case '#':
-        return true;
-    default:
-        return IsBlank(c);
-    }
-}
+// Characters that end a word, looked up in a table since every number asks.
+constexpr std::array<bool, 256> kDelimiters = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view(" \t\r\n\f\v{}[]()<>,;\"#")) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+bool IsDelimiter(char c) { return kDelimiters[static_cast<unsigned char>(c)]; }
 
 // After a number, a word character means the text was not a number at all ("1abc", "1.5.2").
 bool ContinuesWord(const char* pos, const char* end) { return pos < end && !IsDelimiter(*pos) && *pos != '/'; }
@@ -330,7 +330,7 @@ HRESULT CTextLexer::ReadStringInWindow(std::string_view& value) {
 HRESULT CTextLexer::ReadFloats(std::uint8_t* packed, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         double value = 0;
-        if (const HRESULT result = ReadFloat(value); FAILED(result)) return result;
+        if (const HRESULT result = Step([&] { return ReadFloatInWindow(value); }); FAILED(result)) return result;
         const float narrow = ToFloat(value);
         std::memcpy(packed + 4 * i, &narrow, 4);
     }
@@ -340,7 +340,7 @@ HRESULT CTextLexer::ReadFloats(std::uint8_t* packed, std::size_t count) {
 HRESULT CTextLexer::ReadDWords(std::uint8_t* packed, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         std::int64_t value = 0;
-        if (const HRESULT result = ReadInteger(value); FAILED(result)) return result;
+        if (const HRESULT result = Step([&] { return ReadIntegerInWindow(value); }); FAILED(result)) return result;
         if (value < INT32_MIN || value > UINT32_MAX) return D3DXFERR_PARSEERROR;
         const auto dword = static_cast<std::uint32_t>(value);
         std::memcpy(packed + 4 * i, &dword, 4);
