@@ -20,6 +20,8 @@ constexpr std::array<bool, 256> kDelimiters = [] {
 
 bool IsDelimiter(char c) { return kDelimiters[static_cast<unsigned char>(c)]; }
 
+bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
 // After a number, a word character means the text was not a number at all ("1abc", "1.5.2").
 bool ContinuesWord(const char* pos, const char* end) { return pos < end && !IsDelimiter(*pos) && *pos != '/'; }
 
@@ -270,29 +272,26 @@ HRESULT CTextLexer::ReadNumber(T& value) {
 // directly; a value is exact when its digits fit a double's mantissa and the power of ten is
 // itself exact, so the result equals what from_chars gives. Anything else goes to from_chars.
 bool CTextLexer::TryShortDecimal(bool allowFraction, SDecimal& decimal) {
+    constexpr std::ptrdiff_t kMaxDigits = 15;
+    // Where a run of at most room digits from p must end, so the loops test one bound per digit.
+    auto runEnd = [this](const char* p, std::ptrdiff_t room) { return m_end - p > room ? p + room : m_end; };
     const char* p = m_pos;
     const bool negative = p < m_end && *p == '-';
     if (p < m_end && (*p == '-' || *p == '+')) ++p;
     std::uint64_t digits = 0;
-    int count = 0;
     const char* start = p;
-    while (p < m_end && *p >= '0' && *p <= '9' && count < 15) {
-        digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
-        ++count;
-    }
-    bool anyDigit = p != start;
+    for (const char* end = runEnd(p, kMaxDigits); p < end && IsDigit(*p); ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    const std::ptrdiff_t integerDigits = p - start;
     int fractionDigits = 0;
     if (allowFraction && p < m_end && *p == '.') {
-        ++p;
-        const char* fraction = p;
-        while (p < m_end && *p >= '0' && *p <= '9' && count < 15) {
-            digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
-            ++count;
+        const char* fraction = ++p;
+        for (const char* end = runEnd(p, kMaxDigits - integerDigits); p < end && IsDigit(*p); ++p) {
+            digits = digits * 10 + static_cast<unsigned>(*p - '0');
         }
         fractionDigits = static_cast<int>(p - fraction);
-        anyDigit = anyDigit || p != fraction;
     }
-    if (!anyDigit || (p < m_end && ((*p >= '0' && *p <= '9') || *p == '.' || *p == 'e' || *p == 'E'))) return false;
+    if (integerDigits + fractionDigits == 0) return false;
+    if (p < m_end && (IsDigit(*p) || *p == '.' || *p == 'e' || *p == 'E')) return false;
     if (ContinuesWord(p, m_end)) return false;
     decimal = {digits, fractionDigits, negative};
     m_pos = p;
