@@ -11,14 +11,19 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
-// Characters that end a word, looked up in a table since every number asks.
-constexpr std::array<bool, 256> kDelimiters = [] {
+// Character classes looked up in tables, since every value asks.
+constexpr std::array<bool, 256> CharacterTable(std::string_view members) {
     std::array<bool, 256> table{};
-    for (const char c : std::string_view(" \t\r\n\f\v{}[]()<>,;\"#")) table[static_cast<unsigned char>(c)] = true;
+    for (const char c : members) table[static_cast<unsigned char>(c)] = true;
     return table;
-}();
+}
+// Characters that end a word.
+constexpr std::array<bool, 256> kDelimiters = CharacterTable(" \t\r\n\f\v{}[]()<>,;\"#");
+// What may stand between values.
+constexpr std::array<bool, 256> kBlanksAndSeparators = CharacterTable(" \t\r\n\f\v,;");
 
 bool IsDelimiter(char c) { return kDelimiters[static_cast<unsigned char>(c)]; }
+bool IsBlankOrSeparator(char c) { return kBlanksAndSeparators[static_cast<unsigned char>(c)]; }
 
 bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
@@ -152,7 +157,7 @@ void CTextLexer::SkipBlanks() {
 void CTextLexer::SkipBlanksAndSeparators() {
     while (m_pos < m_end) {
         const char c = *m_pos;
-        if (IsBlank(c) || c == ',' || c == ';') {
+        if (IsBlankOrSeparator(c)) {
             ++m_pos;
         } else if (c == '#' || (c == '/' && m_pos + 1 < m_end && m_pos[1] == '/')) {
             while (m_pos < m_end && *m_pos != '\n') ++m_pos;
