@@ -100,6 +100,15 @@ int ReportPeakImport(const std::string& path) {
     return 0;
 }
 
+// Everything that can be read from fd until its end.
+std::string ReadAll(int fd) {
+    std::string text;
+    char chunk[64];
+    ssize_t length = 0;
+    while ((length = read(fd, chunk, sizeof(chunk))) > 0) text.append(chunk, static_cast<std::size_t>(length));
+    return text;
+}
+
 // Peak growth of the resident set during one import, in a child of this program started for it
 // with the default allocation policy; a negative number when that fails.
 double PeakImportBytes(const std::string& path) {
@@ -116,10 +125,7 @@ double PeakImportBytes(const std::string& path) {
     const bool spawned = posix_spawn(&child, program, &actions, nullptr, arguments, environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     close(channel[1]);
-    std::string text;
-    char chunk[64];
-    ssize_t length = 0;
-    while (spawned && (length = read(channel[0], chunk, sizeof(chunk))) > 0) text.append(chunk, static_cast<std::size_t>(length));
+    const std::string text = spawned ? ReadAll(channel[0]) : std::string();
     close(channel[0]);
     int status = 0;
     if (spawned) waitpid(child, &status, 0);
