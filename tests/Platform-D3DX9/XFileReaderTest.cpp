@@ -499,6 +499,17 @@ TEST(XFileReader, TextFilesReadThroughAnyWindowAsFromMemory) {
             if (code == S_OK) ExpectSameDocument(*expected, *actual, label);
         }
     }
+    // Every truncation of a file read through a small window ends as it does in memory.
+    const std::string scene = SceneText();
+    for (std::size_t length = 0; length < scene.size(); ++length) {
+        const std::string cut = scene.substr(0, length);
+        std::ofstream(path, std::ios::binary) << cut;
+        auto expected = StandardDocument();
+        auto actual = StandardDocument();
+        const HRESULT code = xfile::ParseDocument(reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size(), *expected);
+        ASSERT_EQ(code, xfile::ParseFile(path.c_str(), *actual, 7)) << "length " << length;
+        if (code == S_OK) ExpectSameDocument(*expected, *actual, "length " + std::to_string(length));
+    }
     std::filesystem::remove(path);
 }
 
