@@ -14,9 +14,9 @@ namespace {
 
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 // From this size on, a buffer asks for huge pages: the data of a large file is written once,
-// front to back, and faulting it in 4 KB at a time costs more than parsing it. Smaller buffers
-// would mostly hold nothing of a huge page.
-constexpr std::size_t kHugePagesFrom = std::size_t{8} << 20;
+// front to back, and faulting it in 4 KB at a time costs more than parsing it. In smaller buffers
+// the partly filled huge page at the end would be a large share of the memory they take.
+constexpr std::size_t kHugePagesFrom = std::size_t{32} << 20;
 
 std::uintptr_t RoundDown(std::uintptr_t value, std::uintptr_t unit) { return value / unit * unit; }
 std::uintptr_t RoundUp(std::uintptr_t value, std::uintptr_t unit) { return RoundDown(value + unit - 1, unit); }
