@@ -499,16 +499,28 @@ TEST(XFileReader, TextFilesReadThroughAnyWindowAsFromMemory) {
             if (code == S_OK) ExpectSameDocument(*expected, *actual, label);
         }
     }
-    // Every truncation of a file read through a small window ends as it does in memory.
+    // Every truncation, and bytes corrupted at random, of a file read through a small window end
+    // as they do in memory.
     const std::string scene = SceneText();
-    for (std::size_t length = 0; length < scene.size(); ++length) {
-        const std::string cut = scene.substr(0, length);
-        std::ofstream(path, std::ios::binary) << cut;
+    std::vector<std::string> damaged;
+    for (std::size_t length = 0; length < scene.size(); ++length) damaged.push_back(scene.substr(0, length));
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 300; ++round) {
+        std::string corrupted = scene;
+        for (int flips = 1 + static_cast<int>(next() % 4); flips > 0; --flips) {
+            corrupted[16 + next() % (corrupted.size() - 16)] = static_cast<char>(next() >> 24);
+        }
+        damaged.push_back(corrupted);
+    }
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        const std::string& text = damaged[i];
+        std::ofstream(path, std::ios::binary) << text;
         auto expected = StandardDocument();
         auto actual = StandardDocument();
-        const HRESULT code = xfile::ParseDocument(reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size(), *expected);
-        ASSERT_EQ(code, xfile::ParseFile(path.c_str(), *actual, 7)) << "length " << length;
-        if (code == S_OK) ExpectSameDocument(*expected, *actual, "length " + std::to_string(length));
+        const HRESULT code = xfile::ParseDocument(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), *expected);
+        ASSERT_EQ(code, xfile::ParseFile(path.c_str(), *actual, 7)) << "damaged text " << i;
+        if (code == S_OK) ExpectSameDocument(*expected, *actual, "damaged text " + std::to_string(i));
     }
     std::filesystem::remove(path);
 }
