@@ -116,8 +116,8 @@ constexpr int GWLP_USERDATA = -21;
 constexpr int GWL_USERDATA = GWLP_USERDATA;
 
 // Resources: integer identifiers passed where a name is expected.
-constexpr LPCSTR MAKEINTRESOURCEA(WORD id) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id)); }
-constexpr LPCSTR MAKEINTATOM(ATOM atom) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(atom)); }
+inline LPCSTR MAKEINTRESOURCEA(WORD id) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id)); }
+inline LPCSTR MAKEINTATOM(ATOM atom) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(atom)); }
 inline const LPCSTR IDI_APPLICATION = MAKEINTRESOURCEA(32512);
 inline const LPCSTR IDC_ARROW = MAKEINTRESOURCEA(32512);
 

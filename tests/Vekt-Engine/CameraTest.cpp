@@ -155,7 +155,7 @@ TEST(Camera, BadSettingsThrowAndChangeNothing) {
     for (const auto& [name, setter] : sizeAndAspectSetters) {
         for (const auto& [size, aspect] : badPairs) {
             cases.push_back({std::string(name) + "(" + std::to_string(size) + ", " + std::to_string(aspect) + ")",
-                             [setter, size, aspect](CCamera& c) { (c.*setter)(size, aspect); }});
+                             [setter = setter, size = size, aspect = aspect](CCamera& c) { (c.*setter)(size, aspect); }});
         }
     }
 
