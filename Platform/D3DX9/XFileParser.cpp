@@ -41,8 +41,13 @@ bool IsIntegerPrimitive(EPrimitive primitive) {
            primitive != EPrimitive::String && primitive != EPrimitive::Unsupported;
 }
 
+// Names and strings reach their users zero-terminated, so a zero byte inside would cut them short
+// there (and strings in packed data could no longer be stepped over).
+bool HasZeroByte(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
 // A word usable as a name: names, and text words that happen to spell a number or keyword.
 bool NameText(const SToken& token, std::string_view& name) {
+    if (HasZeroByte(token.text)) return false;
     if (token.kind == EToken::Name || (!token.text.empty() && (token.kind == EToken::Integer || token.kind == EToken::Float ||
                                                                token.kind == EToken::Type))) {
         name = token.text;
@@ -382,6 +387,7 @@ private:
             for (std::size_t i = 0; i < n; ++i) {
                 std::string_view text;
                 XFILE_TRY(m_lexer.ReadString(text));
+                if (HasZeroByte(text)) return D3DXFERR_PARSEERROR;
                 std::uint8_t* at = m_document.data.Append(text.size() + 1);
                 std::memcpy(at, text.data(), text.size());
                 at[text.size()] = 0;

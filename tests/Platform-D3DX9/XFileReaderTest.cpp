@@ -78,6 +78,8 @@ std::vector<SMalformed> MalformedTexts() {
         {"float for an integer", h + "MeshFace { 1.5; 0; }", D3DXFERR_PARSEERROR},
         {"WORD out of range", h + "Header { 70000; 0; 0; }", D3DXFERR_PARSEERROR},
         {"number glued to a word", h + "Vector { 1.0x; 2.0; 3.0; }", D3DXFERR_PARSEERROR},
+        {"zero byte in a name", h + std::string("Frame A\0B { }", 13), D3DXFERR_PARSEERROR},
+        {"zero byte in a string", h + std::string("TextureFilename { \"a\0b\"; }", 26), D3DXFERR_PARSEERROR},
         {"reference to nothing", h + "Frame A { { B } }", D3DXFERR_PARSEERROR},
         {"reference to an unknown GUID", h + "Frame A { { <00000000-0000-0000-0000-000000000001> } }", D3DXFERR_PARSEERROR},
         {"empty reference", h + "Frame A { { } }", D3DXFERR_PARSEERROR},
