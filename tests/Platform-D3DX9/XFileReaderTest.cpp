@@ -10,6 +10,7 @@
 #include "Platform/D3DX9/D3DX9File.h"
 #include "Platform/D3DX9/XFileParser.h"
 #include "Platform/D3DX9/XFileTemplates.h"
+#include "XFileDocumentSupport.h"
 #include "XFileEncode.h"
 #include "XFileTestSupport.h"
 
@@ -440,47 +441,6 @@ TEST(XFileReader, FilesParseAsTheirBytesDoFromMemory) {
     std::filesystem::remove(path);
 }
 
-namespace {
-
-// A document with the standard templates, as a reader hands them to the parser.
-std::unique_ptr<xfile::CXFileDocument> StandardDocument() {
-    auto document = std::make_unique<xfile::CXFileDocument>();
-    const struct {
-        const char* data;
-        SIZE_T bytes;
-    } sets[] = {{D3DRM_XTEMPLATES, D3DRM_XTEMPLATE_BYTES},
-                {XSKINEXP_TEMPLATES, XSKINEXP_TEMPLATE_BYTES},
-                {XEXTENSIONS_TEMPLATES, XEXTENSIONS_TEMPLATE_BYTES}};
-    for (const auto& [data, bytes] : sets) {
-        xfile::CXFileDocument registering;
-        registering.templates = std::move(document->templates);
-        EXPECT_EQ(S_OK, xfile::ParseDocument(reinterpret_cast<const std::uint8_t*>(data), bytes, registering));
-        document->templates = std::move(registering.templates);
-    }
-    return document;
-}
-
-void ExpectSameDocument(const xfile::CXFileDocument& expected, const xfile::CXFileDocument& actual, const std::string& what) {
-    ASSERT_EQ(expected.data.Size(), actual.data.Size()) << what;
-    EXPECT_EQ(0, std::memcmp(expected.data.Data(), actual.data.Data(), expected.data.Size())) << what;
-    EXPECT_EQ(expected.names, actual.names) << what;
-    EXPECT_EQ(expected.childLinks, actual.childLinks) << what;
-    EXPECT_EQ(expected.topLevel, actual.topLevel) << what;
-    EXPECT_EQ(expected.declaredTemplates, actual.declaredTemplates) << what;
-    ASSERT_EQ(expected.objects.size(), actual.objects.size()) << what;
-    for (std::size_t i = 0; i < expected.objects.size(); ++i) {
-        const xfile::SDataObject& left = expected.objects[i];
-        const xfile::SDataObject& right = actual.objects[i];
-        EXPECT_TRUE(left.type == right.type && left.id == right.id && left.hasId == right.hasId &&
-                    left.dataOffset == right.dataOffset && left.dataSize == right.dataSize && left.nameOffset == right.nameOffset &&
-                    left.nameLength == right.nameLength && left.firstChild == right.firstChild &&
-                    left.childCount == right.childCount && left.isReference == right.isReference && left.target == right.target)
-            << what << ": object " << i;
-    }
-}
-
-}  // namespace
-
 // Tokens, numbers, strings, GUIDs and comments cut anywhere by the window's end read as if whole;
 // a window smaller than a token grows to hold it.
 TEST(XFileReader, TextFilesReadThroughAnyWindowAsFromMemory) {
@@ -498,7 +458,9 @@ TEST(XFileReader, TextFilesReadThroughAnyWindowAsFromMemory) {
             auto actual = StandardDocument();
             const std::string label = std::string(what) + ", window " + std::to_string(window);
             ASSERT_EQ(code, xfile::ParseFile(path.c_str(), *actual, window)) << label;
-            if (code == S_OK) ExpectSameDocument(*expected, *actual, label);
+            if (code == S_OK) {
+                EXPECT_EQ("", DocumentDifference(*expected, *actual)) << label;
+            }
         }
     }
     // Every truncation, and bytes corrupted at random, of a file read through a small window end
@@ -522,7 +484,9 @@ TEST(XFileReader, TextFilesReadThroughAnyWindowAsFromMemory) {
         auto actual = StandardDocument();
         const HRESULT code = xfile::ParseDocument(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), *expected);
         ASSERT_EQ(code, xfile::ParseFile(path.c_str(), *actual, 7)) << "damaged text " << i;
-        if (code == S_OK) ExpectSameDocument(*expected, *actual, "damaged text " + std::to_string(i));
+        if (code == S_OK) {
+            EXPECT_EQ("", DocumentDifference(*expected, *actual)) << "damaged text " << i;
+        }
     }
     std::filesystem::remove(path);
 }
