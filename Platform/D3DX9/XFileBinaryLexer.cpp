@@ -228,6 +228,22 @@ HRESULT CBinaryLexer::ReadFloats(std::uint8_t* packed, std::size_t count) {
     return S_OK;
 }
 
+CBinaryLexer::SCountedRuns CBinaryLexer::TakeCountedRuns(std::uint64_t maxRuns) {
+    SCountedRuns taken{m_listPos, 0, 0};
+    if (m_list != EList::Integers) return taken;
+    std::size_t values = 0;
+    while (taken.runs < maxRuns && values < m_listRemaining) {
+        const std::uint32_t count = Load<std::uint32_t>(m_listPos + 4 * values);
+        if (count >= m_listRemaining - values) break;
+        values += std::size_t{count} + 1;
+        ++taken.runs;
+    }
+    taken.size = 4 * values;
+    m_listPos += taken.size;
+    m_listRemaining -= static_cast<std::uint32_t>(values);
+    return taken;
+}
+
 HRESULT CBinaryLexer::ReadDWords(std::uint8_t* packed, std::size_t count) {
     while (count != 0) {
         if (m_listRemaining == 0) {

@@ -27,6 +27,17 @@ public:
     // Bulk reads into packed data (any alignment).
     HRESULT ReadFloats(std::uint8_t* packed, std::size_t count);
     HRESULT ReadDWords(std::uint8_t* packed, std::size_t count);
+
+    // Counted runs of DWORDs (a count, then that many values: the faces of a mesh) lying wholly
+    // in the open integer list, as packed data needs them, which is as they stand in the list.
+    struct SCountedRuns {
+        const std::uint8_t* bytes;
+        std::size_t size;
+        std::uint64_t runs;
+    };
+    // Takes up to maxRuns such runs; none when no integer list is open or its next run does not
+    // end inside it.
+    SCountedRuns TakeCountedRuns(std::uint64_t maxRuns);
     // D3DXFERR_PARSEERROR when a list still holds values the object's template has no room for.
     HRESULT EndOfValues() const { return m_listRemaining == 0 ? S_OK : D3DXFERR_PARSEERROR; }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "Platform/D3DX9/XFileBinaryLexer.h"
@@ -342,8 +343,23 @@ private:
         const std::size_t values = static_cast<std::size_t>(count) * used.flatValues;
         if (used.flatKind == EFlatKind::Floats) return m_lexer.ReadFloats(m_document.data.Append(values * 4), values);
         if (used.flatKind == EFlatKind::DWords) return m_lexer.ReadDWords(m_document.data.Append(values * 4), values);
-        for (std::uint64_t i = 0; i < count; ++i) {
-            XFILE_TRY(used.countedDWords ? ReadCountedDWords() : ReadInstance(member.templateIndex));
+        if (used.countedDWords) return ReadCountedRuns(count);
+        for (std::uint64_t i = 0; i < count; ++i) XFILE_TRY(ReadInstance(member.templateIndex));
+        return S_OK;
+    }
+
+    // Binary lists hold runs in the packed form already: as many as lie wholly in the open list
+    // are copied in one piece, the others read one by one.
+    HRESULT ReadCountedRuns(std::uint64_t runs) {
+        while (runs != 0) {
+            if constexpr (std::is_same_v<TLexer, CBinaryLexer>) {
+                const auto whole = m_lexer.TakeCountedRuns(runs);
+                if (whole.size != 0) std::memcpy(m_document.data.Append(whole.size), whole.bytes, whole.size);
+                runs -= whole.runs;
+                if (runs == 0) break;
+            }
+            XFILE_TRY(ReadCountedDWords());
+            --runs;
         }
         return S_OK;
     }

@@ -159,6 +159,30 @@ private:
     std::vector<std::uint32_t> next_;
 };
 
+// Turns the fan of one polygon from positions into vertices, one lookup per corner. The fan's
+// triangles hold the polygon's positions as read: corner 0 and 1 in the first triangle, corner k
+// as the last of triangle k - 2. The reason when a normal index is out of range or the vertex
+// count would overflow; null otherwise.
+const char* MatchFanCorners(const std::uint8_t* normalIndices, std::uint32_t corners, std::uint32_t numNormals,
+                            CImportXFile::SXFileFace* fan, CNormalMatcher& matcher,
+                            std::vector<std::uint32_t>& copiedFrom) {
+    std::uint32_t firstVertex = 0;
+    std::uint32_t previousVertex = 0;
+    for (std::uint32_t corner = 0; corner < corners; ++corner) {
+        std::uint32_t normal = 0;
+        std::memcpy(&normal, normalIndices + corner * sizeof(std::uint32_t), sizeof(normal));
+        if (normal >= numNormals) return "Normal index out of range in X-File mesh";
+        if (corners < 3) continue;  // a polygon without triangles has no vertices to match
+        const std::uint32_t position = corner < 2 ? fan[0].v[corner] : fan[corner - 2].v[2];
+        const std::uint32_t vertex = matcher.VertexFor(position, normal, copiedFrom);
+        if (vertex == kUnset) return kParseError;
+        if (corner == 0) firstVertex = vertex;
+        if (corner >= 2) fan[corner - 2] = CImportXFile::SXFileFace{{firstVertex, previousVertex, vertex}};
+        previousVertex = vertex;
+    }
+    return nullptr;
+}
+
 // An object's data locked for reading with a cursor that never passes its end; unlocked when it
 // goes out of scope.
 class CLockedData {
@@ -473,9 +497,10 @@ EResult CImportXFile::ReadNormalData(ID3DXFileData* object, SXFileMesh& mesh) {
         if (!data.ReadUInt(numFaces)) return Invalid(2, kParseError);
         if (numFaces != mesh.faceSizes.size()) return Invalid(2, "Inconsistent number of normal faces in X-File mesh");
 
-        // Each corner of a triangle meets its normal face's corner: the pair picks (or makes) the vertex.
+        // Each corner of a polygon meets its normal face's corner: the pair picks (or makes) the
+        // vertex. The polygon's fan of triangles then uses the corners' vertices.
         CNormalMatcher matcher(mesh.positions.size());
-        SXFileFace* triangle = mesh.triangles.data();
+        SXFileFace* fan = mesh.triangles.data();
         for (std::uint32_t face = 0; face < numFaces; ++face) {
             std::uint32_t corners = 0;
             if (!data.ReadUInt(corners)) return Invalid(2, kParseError);
@@ -484,23 +509,10 @@ EResult CImportXFile::ReadNormalData(ID3DXFileData* object, SXFileMesh& mesh) {
             }
             const std::uint8_t* indices = data.Take(std::size_t{corners} * sizeof(std::uint32_t));
             if (indices == nullptr) return Invalid(2, kParseError);
-            std::uint32_t first = 0;
-            std::uint32_t previous = 0;
-            for (std::uint32_t corner = 0; corner < corners; ++corner) {
-                std::uint32_t normal = 0;
-                std::memcpy(&normal, indices + corner * sizeof(std::uint32_t), sizeof(normal));
-                if (normal >= numNormals) return Invalid(2, "Normal index out of range in X-File mesh");
-                if (corner == 0) first = normal;
-                if (corner >= 2) {
-                    const std::uint32_t triangleNormals[3] = {first, previous, normal};
-                    for (int k = 0; k < 3; ++k) {
-                        triangle->v[k] = matcher.VertexFor(triangle->v[k], triangleNormals[k], mesh.copiedFrom);
-                        if (triangle->v[k] == kUnset) return Invalid(2, kParseError);
-                    }
-                    ++triangle;
-                }
-                previous = normal;
+            if (const char* reason = MatchFanCorners(indices, corners, numNormals, fan, matcher, mesh.copiedFrom)) {
+                return Invalid(2, reason);
             }
+            if (corners >= 3) fan += corners - 2;
         }
 
         // One normal per vertex; a position that no face uses has none.

@@ -20,7 +20,7 @@ enum : std::uint16_t {
 
 class CWriter {
 public:
-    explicit CWriter(unsigned floatBytes) : m_floatBytes(floatBytes) {}
+    CWriter(unsigned floatBytes, std::uint32_t maxListValues) : m_floatBytes(floatBytes), m_maxListValues(maxListValues) {}
 
     void Token(std::uint16_t token) {
         Flush();
@@ -77,7 +77,7 @@ private:
         m_out.insert(m_out.end(), bytes, bytes + sizeof(T));
     }
     void Open(std::uint16_t list) {
-        if (m_list == list) return;
+        if (m_list == list && m_listCount < m_maxListValues) return;
         Flush();
         Put(list);
         m_countAt = m_out.size();
@@ -92,6 +92,7 @@ private:
     }
 
     unsigned m_floatBytes;
+    std::uint32_t m_maxListValues;
     Bytes m_out;
     std::uint16_t m_list = 0;
     std::size_t m_countAt = 0;
@@ -113,9 +114,9 @@ std::uint16_t TypeToken(const std::string& word) {
 
 }  // namespace
 
-Bytes TextToBinary(const std::string& text, unsigned floatBytes) {
+Bytes TextToBinary(const std::string& text, unsigned floatBytes, std::uint32_t maxListValues) {
     if (text.compare(0, 12, "xof 0303txt ") != 0) throw std::invalid_argument("not a text .x file");
-    CWriter writer(floatBytes);
+    CWriter writer(floatBytes, maxListValues);
     int templateDepth = 0;  // inside a template definition, separators are tokens
     std::size_t pos = 16;
     while (pos < text.size()) {

@@ -12,8 +12,8 @@ namespace xfile_test {
 using Bytes = std::vector<std::uint8_t>;
 
 // Converts a text .x file (with its "xof 0303txt 0032" header) to the binary encoding, floats of
-// floatBytes (4 or 8) bytes.
-Bytes TextToBinary(const std::string& text, unsigned floatBytes = 4);
+// floatBytes (4 or 8) bytes, a list of values split into lists of at most maxListValues.
+Bytes TextToBinary(const std::string& text, unsigned floatBytes = 4, std::uint32_t maxListValues = UINT32_MAX);
 
 // Compresses an uncompressed .x file (text or binary) into its "tzip" or "bzip" form, in blocks of
 // blockBytes decompressed bytes (at most 32768).

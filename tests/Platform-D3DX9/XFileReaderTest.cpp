@@ -143,6 +143,13 @@ TEST(XFileReader, EveryEncodingReadsToTheSamePackedData) {
         ASSERT_EQ(S_OK, ParseBytes(bytes, enumObject.Out())) << form;
         EXPECT_EQ(expected, Dump(enumObject.Get())) << form;
     }
+    // Binary lists cut short anywhere, so that values of one member or element (a face's count and
+    // its indices) run on from one list into the next.
+    for (std::uint32_t listValues = 1; listValues <= 6; ++listValues) {
+        CReleaser<ID3DXFileEnumObject> enumObject;
+        ASSERT_EQ(S_OK, ParseBytes(TextToBinary(text, 4, listValues), enumObject.Out())) << listValues;
+        EXPECT_EQ(expected, Dump(enumObject.Get())) << "lists of " << listValues << " values";
+    }
 }
 
 TEST(XFileReader, TemplateSetsRegisterInEveryEncoding) {

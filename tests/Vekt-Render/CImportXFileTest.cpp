@@ -366,6 +366,18 @@ TEST_F(ImportXFileTest, SkinnedMeshFindsItsBoneFrames) {
     EXPECT_TRUE(log_.lines.empty());
 }
 
+TEST_F(ImportXFileTest, AFaceOfTwoCornersMatchesNoNormalsOfItsOwn) {
+    // The two-corner face makes no triangle, so its normal corners must not shift the triangle's.
+    CTempXFile file(MeshFile("MeshNormals { 2; 0.0;0.0;1.0;, 0.0;0.0;-1.0;; 2; 2;1,1;, 3;0,1,0;; }",
+                             "2; 2;0,1;, 3;0,1,2;;"));
+    ASSERT_EQ(Import(file.Path()), kOK);
+    const SSubMesh mesh = SubMesh(0);
+    EXPECT_EQ(Triangles(mesh), (std::vector<Triangle>{{0, 1, 2}}));
+    EXPECT_EQ(mesh.numVertices, 3u);
+    EXPECT_EQ(VertexFloats(mesh, 1), (std::vector<float>{1, 0, 0, 0, 0, -1}));
+    EXPECT_EQ(VertexFloats(mesh, 2), (std::vector<float>{0, 1, 0, 0, 0, 1}));
+}
+
 TEST_F(ImportXFileTest, ASingleMaterialReferenceForSeveralPolygonsIsAcceptedWithAWarning) {
     CTempXFile file(MeshFile(MaterialList("2; 1; 1;;", 2), "2; 3;0,1,2;, 3;0,2,1;;"));
     ASSERT_EQ(Import(file.Path()), kOK);
