@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     vekt::CImportXFile importer(nullptr);
     const vekt::EResult result = importer.ImportFile(scratch.Path());
-    FUZZ_CHECK(result == vekt::kOK || result == vekt::kFileError || result == vekt::kInvalidFormat || result == vekt::kOutOfMemory);
+    // kFailure: the reader refused the file as a whole (a cut header, an unknown version).
+    FUZZ_CHECK(result == vekt::kOK || result == vekt::kFailure || result == vekt::kFileError || result == vekt::kInvalidFormat ||
+               result == vekt::kOutOfMemory);
     FUZZ_CHECK(importer.IsImported() == (result == vekt::kOK));
     if (result != vekt::kOK) {
         FUZZ_CHECK(importer.GetNumNodes() == 0 && importer.GetNumSubMeshes() == 0 && importer.GetNumMaterials() == 0);
