@@ -122,7 +122,9 @@ std::size_t MaterialHash(const CImportXFile::SXFileMaterial& material) {
 }
 
 // Links each corner's position with the normal its normal face gives it. A position met with a
-// second normal is copied: the copies of one position form a chain through `next`.
+// second normal is copied: the first copies of one position form a chain through `next`, and a
+// position with more normals than that has the rest found by the pair, so that a file giving one
+// position thousands of normals costs no more than any other.
 class CNormalMatcher {
 public:
     explicit CNormalMatcher(std::size_t numPositions) : normalOf_(numPositions, kUnset), next_(numPositions, kUnset) {}
@@ -134,29 +136,46 @@ public:
             return p;
         }
         std::uint32_t v = p;
-        while (normalOf_[v] != m) {
-            if (next_[v] == kUnset) return AddCopy(p, m, v, copiedFrom);
+        for (std::uint32_t walked = 1;; ++walked) {
+            if (normalOf_[v] == m) return v;
+            if (next_[v] == kUnset) {
+                if (walked < kMaxChain) return AddCopy(p, m, v, copiedFrom);
+                break;
+            }
             v = next_[v];
         }
-        return v;
+        const auto [entry, added] = farCopies_.try_emplace((std::uint64_t{p} << 32) | m, kUnset);
+        if (!added) return entry->second;
+        const std::uint32_t created = AddCopy(p, m, kUnset, copiedFrom);
+        if (created == kUnset) {
+            farCopies_.erase(entry);
+        } else {
+            entry->second = created;
+        }
+        return created;
     }
 
     std::size_t NumVertices() const { return normalOf_.size(); }
     std::uint32_t NormalOf(std::size_t vertex) const { return normalOf_[vertex]; }
 
 private:
+    // Vertices of one position in its chain, the position itself included.
+    static constexpr std::uint32_t kMaxChain = 16;
+
+    // A new vertex for position p with normal m, linked after last unless that is kUnset.
     std::uint32_t AddCopy(std::uint32_t p, std::uint32_t m, std::uint32_t last, std::vector<std::uint32_t>& copiedFrom) {
         if (normalOf_.size() >= kUnset) return kUnset;
         const auto created = static_cast<std::uint32_t>(normalOf_.size());
         normalOf_.push_back(m);
         next_.push_back(kUnset);
         copiedFrom.push_back(p);
-        next_[last] = created;
+        if (last != kUnset) next_[last] = created;
         return created;
     }
 
     std::vector<std::uint32_t> normalOf_;
     std::vector<std::uint32_t> next_;
+    std::unordered_map<std::uint64_t, std::uint32_t> farCopies_;  // (position << 32 | normal) → vertex
 };
 
 // Turns the fan of one polygon from positions into vertices, one lookup per corner. The fan's

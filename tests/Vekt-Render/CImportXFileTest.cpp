@@ -215,6 +215,33 @@ TEST_F(ImportXFileTest, SmoothNormalsIndexedLikePositionsKeepTheVertexCount) {
     EXPECT_EQ(VertexFloats(ball, 3), (std::vector<float>{0, -1, 0, 0, -1, 0, 1, 1}));
 }
 
+// One position met with many normals, each pair twice: a vertex per pair, found again the second
+// time, however many pairs the position has.
+TEST_F(ImportXFileTest, APositionWithManyNormalsGetsOneVertexPerNormal) {
+    constexpr int kNormals = 40;
+    std::string faces = std::to_string(2 * kNormals) + ";";
+    std::string normals = "MeshNormals { " + std::to_string(kNormals + 1) + ";";
+    std::string normalFaces = std::to_string(2 * kNormals) + ";";
+    for (int i = 0; i < kNormals; ++i) normals += " " + std::to_string(i) + ".0;0.0;1.0;,";
+    normals += " 0.0;0.0;1.0;;";
+    for (int t = 0; t < 2 * kNormals; ++t) {
+        const int normal = t < kNormals ? t : 2 * kNormals - 1 - t;
+        faces += std::string(t == 0 ? " " : ", ") + "3;0,1,2;";
+        normalFaces += std::string(t == 0 ? " " : ", ") + "3;" + std::to_string(normal) + "," + std::to_string(kNormals) + "," +
+                       std::to_string(kNormals) + ";";
+    }
+    CTempXFile file(MeshFile(normals + normalFaces + "; }", faces + ";"));
+    ASSERT_EQ(Import(file.Path()), kOK);
+    const SSubMesh mesh = SubMesh(0);
+    EXPECT_EQ(mesh.numVertices, std::uint32_t{kNormals + 2});
+    for (int t = 0; t < 2 * kNormals; ++t) {
+        const int normal = t < kNormals ? t : 2 * kNormals - 1 - t;
+        const std::uint32_t corner = mesh.faces[t].vertices[0];
+        EXPECT_EQ(VertexFloats(mesh, corner), (std::vector<float>{0, 0, 0, static_cast<float>(normal), 0, 1})) << "triangle " << t;
+        EXPECT_EQ(corner, mesh.faces[2 * kNormals - 1 - t].vertices[0]) << "triangle " << t;
+    }
+}
+
 TEST_F(ImportXFileTest, PolygonsAreFannedAndShareTheirMaterial) {
     ASSERT_EQ(Import(Fixture("quad.x")), kOK);
     const SSubMesh panel = SubMesh(0);
