@@ -126,7 +126,8 @@ struct ID3DXFile {
     // D3DXFERR_BADFILETYPE (not "xof ", or an unknown format); D3DXFERR_BADFILEVERSION;
     // D3DXFERR_BADFILEFLOATSIZE; D3DXFERR_PARSEERROR (any malformed, truncated, inconsistent or
     // unresolvable content, including unknown templates, dangling references, reference cycles,
-    // nesting deeper than the reader allows and counts larger than the data); E_OUTOFMEMORY.
+    // nesting deeper than the reader allows, references that multiply the file's objects or data
+    // far beyond its size, and counts larger than the data); E_OUTOFMEMORY.
     virtual HRESULT CreateEnumObject(LPCVOID source, D3DXF_FILELOADOPTIONS options,
                                      ID3DXFileEnumObject** enumObject) = 0;
     // Registers the templates of an .x file in memory (text, binary or compressed; data objects in

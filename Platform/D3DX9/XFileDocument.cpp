@@ -85,15 +85,19 @@ HRESULT CXFileDocument::ResolveReferences() {
 }
 
 // Walks the object graph with references followed, without recursion. A reference back to an
-// object still being walked is a cycle; depth and the number of objects a reader would visit are
-// bounded so that walking the result can neither recurse without end nor take exponential time.
+// object still being walked is a cycle; depth, the number of objects a reader would visit and the
+// data bytes it would meet are bounded so that walking the result can neither recurse without end
+// nor take exponential time, and a reader copying what it meets (a mesh referenced from every
+// frame of a doubling tree) cannot be made to hold gigabytes by a small file.
 HRESULT CXFileDocument::CheckExpandedStructure() const {
     enum : std::uint8_t { kUnvisited, kActive, kDone };
     const std::size_t count = objects.size();
     std::vector<std::uint8_t> state(count, kUnvisited);
     std::vector<std::uint32_t> depth(count, 0);         // deepest nesting below, references followed
     std::vector<std::uint64_t> visits(count, 0);        // objects a full walk visits
+    std::vector<std::uint64_t> bytes(count, 0);         // data bytes a full walk meets
     const std::uint64_t maxVisits = std::max<std::uint64_t>(1u << 22, 4 * static_cast<std::uint64_t>(count));
+    const std::uint64_t maxBytes = std::max<std::uint64_t>(std::uint64_t{64} << 20, 4 * static_cast<std::uint64_t>(data.Size()));
 
     struct SFrame {
         std::uint32_t object;
@@ -103,6 +107,7 @@ HRESULT CXFileDocument::CheckExpandedStructure() const {
     auto follow = [&](std::uint32_t index) { return objects[index].isReference ? objects[index].target : index; };
 
     std::uint64_t totalVisits = 0;
+    std::uint64_t totalBytes = 0;
     for (const std::uint32_t root : topLevel) {
         stack.push_back({root, 0});
         state[root] = state[root] == kDone ? kDone : kActive;
@@ -125,19 +130,23 @@ HRESULT CXFileDocument::CheckExpandedStructure() const {
             }
             std::uint32_t deepest = 0;
             std::uint64_t visited = 1;
+            std::uint64_t met = std::min<std::uint64_t>(object.dataSize, maxBytes + 1);
             for (std::uint32_t c = 0; c < object.childCount; ++c) {
                 const std::uint32_t child = follow(childLinks[object.firstChild + c]);
                 deepest = std::max(deepest, depth[child] + 1);
                 visited = std::min(visited + visits[child], maxVisits + 1);
+                met = std::min(met + bytes[child], maxBytes + 1);
             }
-            if (deepest >= kMaxObjectNesting || visited > maxVisits) return D3DXFERR_PARSEERROR;
+            if (deepest >= kMaxObjectNesting || visited > maxVisits || met > maxBytes) return D3DXFERR_PARSEERROR;
             depth[frame.object] = deepest;
             visits[frame.object] = visited;
+            bytes[frame.object] = met;
             state[frame.object] = kDone;
             stack.pop_back();
         }
         totalVisits = std::min(totalVisits + visits[root], maxVisits + 1);
-        if (totalVisits > maxVisits) return D3DXFERR_PARSEERROR;
+        totalBytes = std::min(totalBytes + bytes[root], maxBytes + 1);
+        if (totalVisits > maxVisits || totalBytes > maxBytes) return D3DXFERR_PARSEERROR;
     }
     return S_OK;
 }

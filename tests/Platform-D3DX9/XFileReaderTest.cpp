@@ -570,6 +570,21 @@ TEST(XFileReader, DeepNestingAndRunawayReferencesAreRefused) {
     }
     EXPECT_EQ(D3DXFERR_PARSEERROR, ParseText(doubling));
 
+    // 100 KB of data referenced through a doubling tree of frames: a reader copying what it meets
+    // would hold 26 MB through 8 levels, which is allowed, and 105 MB through 10, which is not.
+    auto doublingData = [](int levels) {
+        std::string text = kTextHeader + "Frame D" + std::to_string(levels) + " { MeshFace { 25000; ";
+        for (int i = 0; i < 25000; ++i) text += i == 0 ? "0" : ",0";
+        text += "; } }\n";
+        for (int i = levels - 1; i >= 0; --i) {
+            const std::string next = "D" + std::to_string(i + 1);
+            text += "Frame D" + std::to_string(i) + " { { " + next + " } { " + next + " } }\n";
+        }
+        return text;
+    };
+    EXPECT_EQ(S_OK, ParseText(doublingData(8)));
+    EXPECT_EQ(D3DXFERR_PARSEERROR, ParseText(doublingData(10)));
+
     // A chain of references deeper than any reader may walk.
     std::string chain = kTextHeader + "Frame G0 { }\n";
     for (int i = 1; i <= 300; ++i) chain += "Frame G" + std::to_string(i) + " { { G" + std::to_string(i - 1) + " } }\n";
