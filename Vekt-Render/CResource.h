@@ -39,7 +39,7 @@ public:
 // entry again through it when the resource is released.
 class CResource : public IResource {
 public:
-    explicit CResource(SResourceSpec spec) : spec_(std::move(spec)) {}
+    explicit CResource(SResourceSpec description) : spec_(std::move(description)) {}
     ~CResource() override = default;
 
     virtual const SResourceSpec& GetSpec() const { return spec_; }

@@ -56,7 +56,7 @@ bool CResourceManager::RemoveResourceType(const std::string& type, bool force) {
 }
 
 void CResourceManager::DeleteResources(SResourceType& type) {
-    for (auto& [spec, info] : type.resources) Delete(info.resource);
+    for (auto& [description, info] : type.resources) Delete(info.resource);
     type.resources.clear();
     for (CResource* resource : type.unshared) Delete(resource);
     type.unshared.clear();
@@ -122,9 +122,9 @@ std::string CResourceManager::FindResourceFile(const std::string& type, const st
     });
 }
 
-CResource* CResourceManager::CreateResource(const std::string& type, const SResourceSpec& spec) const {
+CResource* CResourceManager::CreateResource(const std::string& type, const SResourceSpec& description) const {
     try {
-        return factories_.at(type)(device_, spec);
+        return factories_.at(type)(device_, description);
     } catch (...) {
         // A resource that cannot be made is reported as null; the caller turns that into its code.
         return nullptr;
@@ -137,23 +137,23 @@ CResource* CResourceManager::GetResource(const std::string& type, const std::str
         const auto found = types_.find(type);
         if (found == types_.end()) return nullptr;
         SResourceType& entry = found->second;
-        SResourceSpec spec{type, ResolveFile(entry, file), param, id};
-        if (spec.file.empty()) return nullptr;
+        SResourceSpec description{type, ResolveFile(entry, file), param, id};
+        if (description.file.empty()) return nullptr;
 
         const bool shared = id != kUnsharedResourceId;
         if (shared) {
-            const auto live = entry.resources.find(spec);
+            const auto live = entry.resources.find(description);
             if (live != entry.resources.end()) {
                 ++live->second.count;
                 return live->second.resource;
             }
         }
-        std::unique_ptr<CResource> resource(CreateResource(type, spec));
+        std::unique_ptr<CResource> resource(CreateResource(type, description));
         if (!resource) return nullptr;
         held_.insert(resource.get());
         try {
             if (shared) {
-                entry.resources.emplace(spec, SResourceInfo{1, resource.get()});
+                entry.resources.emplace(description, SResourceInfo{1, resource.get()});
             } else {
                 entry.unshared.push_back(resource.get());
             }
@@ -168,12 +168,12 @@ CResource* CResourceManager::GetResource(const std::string& type, const std::str
 bool CResourceManager::ReleaseResource(CResource* resource) {
     return VEKT_GUARD("vekt::CResourceManager::ReleaseResource", [&] {
         if (held_.count(resource) == 0) return false;
-        const SResourceSpec& spec = resource->GetSpec();
-        const auto found = types_.find(spec.type);
+        const SResourceSpec& description = resource->GetSpec();
+        const auto found = types_.find(description.type);
         if (found == types_.end()) return false;
         SResourceType& entry = found->second;
 
-        if (spec.id == kUnsharedResourceId) {
+        if (description.id == kUnsharedResourceId) {
             const auto held = std::find(entry.unshared.begin(), entry.unshared.end(), resource);
             if (held == entry.unshared.end()) return false;
             entry.unshared.erase(held);
@@ -181,11 +181,11 @@ bool CResourceManager::ReleaseResource(CResource* resource) {
             return true;
         }
 
-        const auto held = entry.resources.find(spec);
+        const auto held = entry.resources.find(description);
         if (held == entry.resources.end()) return false;
         SResourceInfo& info = held->second;
         if (info.count <= 1) {
-            // An equal spec indexed under another object means the index is broken.
+            // An equal description indexed under another object means the index is broken.
             if (info.resource != resource) VEKT_FATAL("Data structure error");
             entry.resources.erase(held);
             Delete(resource);

@@ -5,7 +5,7 @@
 //
 // A type is registered once per resource class (the texture manager registers "Texture", the
 // mesh manager "Mesh"). GetResource resolves the name, then hands out the live resource with an
-// equal spec (counting one more reference) or creates a new one; ReleaseResource counts a
+// equal description (counting one more reference) or creates a new one; ReleaseResource counts a
 // reference down and deletes the resource with the last one. The manager owns every resource it
 // holds and deletes those still held when it is destroyed.
 //
@@ -31,18 +31,18 @@ class IRenderDevice;
 
 class CResourceManager {
 public:
-    // Makes a new resource of one type from the device and the spec; null or an exception when
-    // the resource cannot be made.
-    using FResourceFactory = CResource* (*)(IRenderDevice* device, const SResourceSpec& spec);
+    // Makes a new resource of one type from the device and the description; null or an exception
+    // when the resource cannot be made.
+    using FResourceFactory = CResource* (*)(IRenderDevice* device, const SResourceSpec& description);
 
     explicit CResourceManager(IRenderDevice* device);
     ~CResourceManager();
     CResourceManager(const CResourceManager&) = delete;
     CResourceManager& operator=(const CResourceManager&) = delete;
 
-    // Registers `type`, whose resources are T objects built as T(device, spec). A name without a
-    // dot gets `defaultExtension` appended. False when the type is already registered (the first
-    // registration stays).
+    // Registers `type`, whose resources are T objects built as T(device, description). A name
+    // without a dot gets `defaultExtension` appended. False when the type is already registered (the
+    // first registration stays).
     template <class T>
     bool RegisterResourceType(const std::string& type, const std::string& defaultExtension);
 
@@ -68,8 +68,8 @@ public:
 
     // Gives back one reference; the last one deletes the resource. False when the resource is
     // not held by this manager (null, already released, never handed out): such a pointer is
-    // never dereferenced. A resource whose spec no longer matches its own entry ("Data structure
-    // error") leaves the index unchanged.
+    // never dereferenced. A resource whose description no longer matches its own entry ("Data
+    // structure error") leaves the index unchanged.
     bool ReleaseResource(CResource* resource);
 
 private:
@@ -87,7 +87,7 @@ private:
     bool AddResourceType(const std::string& type, const std::string& defaultExtension, FResourceFactory factory);
     std::vector<std::string>* FolderList(const std::string& type);
     std::string ResolveFile(const SResourceType& type, const std::string& file) const;
-    CResource* CreateResource(const std::string& type, const SResourceSpec& spec) const;
+    CResource* CreateResource(const std::string& type, const SResourceSpec& description) const;
     void DeleteResources(SResourceType& type);
     void Delete(CResource* resource);
 
@@ -102,8 +102,8 @@ template <class T>
 bool CResourceManager::RegisterResourceType(const std::string& type, const std::string& defaultExtension) {
     return VEKT_GUARD("vekt::CResourceManager::RegisterResourceType", [&] {
         return AddResourceType(type, defaultExtension,
-                               [](IRenderDevice* device, const SResourceSpec& spec) -> CResource* {
-                                   return new T(device, spec);
+                               [](IRenderDevice* device, const SResourceSpec& description) -> CResource* {
+                                   return new T(device, description);
                                });
     });
 }

@@ -36,7 +36,7 @@ private:
 // Texture files are looked for the way the engine looks for them, here beside the model.
 class CTextureFile : public CResource {
 public:
-    CTextureFile(IRenderDevice*, const SResourceSpec& spec) : CResource(spec) {}
+    CTextureFile(IRenderDevice*, const SResourceSpec& description) : CResource(description) {}
 };
 
 std::string Number(float value) {

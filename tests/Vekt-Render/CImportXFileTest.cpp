@@ -114,7 +114,7 @@ std::string Png(bool alpha) {
 
 class CTextureFile : public CResource {
 public:
-    CTextureFile(IRenderDevice*, const SResourceSpec& spec) : CResource(spec) {}
+    CTextureFile(IRenderDevice*, const SResourceSpec& description) : CResource(description) {}
 };
 
 class ImportXFileTest : public ::testing::Test {

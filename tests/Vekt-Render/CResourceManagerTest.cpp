@@ -24,8 +24,8 @@ class CCountedResource : public CResource {
 public:
     enum { kThrowsError = 1, kThrowsFatal = 2, kThrowsBadAlloc = 3, kThrowsStd = 4 };
 
-    CCountedResource(IRenderDevice*, const SResourceSpec& spec) : CResource(spec) {
-        switch (spec.param) {
+    CCountedResource(IRenderDevice*, const SResourceSpec& description) : CResource(description) {
+        switch (description.param) {
             case kThrowsError: throw vekt::CErrorException(vekt::kFileError);
             case kThrowsFatal: VEKT_FATAL("Cannot load");
             case kThrowsBadAlloc: throw std::bad_alloc();
@@ -41,13 +41,15 @@ public:
 
 class COtherResource : public CResource {
 public:
-    COtherResource(IRenderDevice*, const SResourceSpec& spec) : CResource(spec) {}
+    COtherResource(IRenderDevice*, const SResourceSpec& description) : CResource(description) {}
 };
 
-// Reports whatever spec a test gives it, as a resource whose spec changed after indexing would.
+// Reports whatever description a test gives it, as a resource whose description changed after
+// indexing would.
 class CRespeccedResource : public CResource {
 public:
-    CRespeccedResource(IRenderDevice*, const SResourceSpec& spec) : CResource(spec), reported(spec) {}
+    CRespeccedResource(IRenderDevice*, const SResourceSpec& description)
+        : CResource(description), reported(description) {}
     const SResourceSpec& GetSpec() const override { return reported; }
     SResourceSpec reported;
 };
@@ -204,7 +206,7 @@ TEST_F(ResourceManagerTest, ReleaseOfAnythingNotHandedOutChangesNothing) {
     CResource* held = manager_.GetResource("Mesh", "m.x", 0, 1);
     CCountedResource stranger(nullptr, held->GetSpec());
     EXPECT_FALSE(manager_.ReleaseResource(nullptr));
-    EXPECT_FALSE(manager_.ReleaseResource(&stranger)) << "an equal spec does not make it held";
+    EXPECT_FALSE(manager_.ReleaseResource(&stranger)) << "an equal description does not make it held";
     EXPECT_EQ(manager_.GetResource("Mesh", "m.x", 0, 1), held) << "the entry is untouched";
     EXPECT_TRUE(manager_.ReleaseResource(held));
     EXPECT_TRUE(manager_.ReleaseResource(held));
@@ -221,7 +223,7 @@ TEST_F(ResourceManagerTest, ASpecThatNoLongerMatchesItsEntryIsADataStructureErro
     EXPECT_FATAL(manager_.ReleaseResource(second), "Data structure error");
     EXPECT_TRUE(manager_.ReleaseResource(first)) << "the entry was left in place";
     second->reported.id = 7;
-    EXPECT_FALSE(manager_.ReleaseResource(second)) << "a spec without entry";
+    EXPECT_FALSE(manager_.ReleaseResource(second)) << "a description without entry";
 }
 
 TEST_F(ResourceManagerTest, FailedCreationGivesNullAndIndexesNothing) {
