@@ -10,18 +10,59 @@ namespace xwriter {
 
 namespace {
 
-// Text form: numbers written with the shortest text that reads back to the same value.
-class CTextWriter {
-public:
-    std::string Finish() { return std::move(out_); }
-
-    void Model(const SModel& model) {
-        out_ = "xof 0303txt 0032\n";
+// The order in which both forms write a model's objects; TForm writes each piece in its own form
+// (Open, Close, Transform, FloatArray, FaceArray, MaterialList).
+template <class TForm>
+class CModelWalk {
+protected:
+    void Objects(const SModel& model) {
         for (const SFrame& frame : model.frames) Frame(frame);
         for (const SMesh& mesh : model.meshes) Mesh(mesh);
     }
 
 private:
+    TForm& Form() { return static_cast<TForm&>(*this); }
+
+    void Frame(const SFrame& frame) {
+        Form().Open("Frame", frame.name);
+        if (frame.hasTransform) Form().Transform(frame.transform);
+        for (const SFrame& child : frame.frames) Frame(child);
+        for (const SMesh& mesh : frame.meshes) Mesh(mesh);
+        Form().Close();
+    }
+
+    void Mesh(const SMesh& mesh) {
+        Form().Open("Mesh", mesh.name);
+        Form().FloatArray(mesh.positions);
+        Form().FaceArray(mesh.numFaces, mesh.faces);
+        if (!mesh.normals.empty()) {
+            Form().Open("MeshNormals", "");
+            Form().FloatArray(mesh.normals);
+            Form().FaceArray(mesh.numFaces, mesh.normalFaces);
+            Form().Close();
+        }
+        if (!mesh.uvs.empty()) {
+            Form().Open("MeshTextureCoords", "");
+            Form().FloatArray(mesh.uvs);
+            Form().Close();
+        }
+        if (!mesh.materials.empty()) Form().MaterialList(mesh);
+        Form().Close();
+    }
+};
+
+// Text form: numbers written with the shortest text that reads back to the same value.
+class CTextWriter : public CModelWalk<CTextWriter> {
+public:
+    std::string Finish() { return std::move(out_); }
+
+    void Model(const SModel& model) {
+        out_ = "xof 0303txt 0032\n";
+        Objects(model);
+    }
+
+private:
+    friend class CModelWalk<CTextWriter>;
     void Open(const char* type, const std::string& name) {
         out_ += type;
         if (!name.empty()) out_ += " " + name;
@@ -72,37 +113,12 @@ private:
         if (count == 0) out_ += ";\n";
     }
 
-    void Frame(const SFrame& frame) {
-        Open("Frame", frame.name);
-        if (frame.hasTransform) {
-            out_ += "FrameTransformMatrix {\n";
-            for (std::size_t i = 0; i < 16; ++i) {
-                Number(frame.transform[i]);
-                out_ += i < 15 ? "," : ";;\n";
-            }
-            Close();
+    void Transform(const std::array<float, 16>& transform) {
+        Open("FrameTransformMatrix", "");
+        for (std::size_t i = 0; i < 16; ++i) {
+            Number(transform[i]);
+            out_ += i < 15 ? "," : ";;\n";
         }
-        for (const SFrame& child : frame.frames) Frame(child);
-        for (const SMesh& mesh : frame.meshes) Mesh(mesh);
-        Close();
-    }
-
-    void Mesh(const SMesh& mesh) {
-        Open("Mesh", mesh.name);
-        FloatArray(mesh.positions);
-        FaceArray(mesh.numFaces, mesh.faces);
-        if (!mesh.normals.empty()) {
-            Open("MeshNormals", "");
-            FloatArray(mesh.normals);
-            FaceArray(mesh.numFaces, mesh.normalFaces);
-            Close();
-        }
-        if (!mesh.uvs.empty()) {
-            Open("MeshTextureCoords", "");
-            FloatArray(mesh.uvs);
-            Close();
-        }
-        if (!mesh.materials.empty()) MaterialList(mesh);
         Close();
     }
 
@@ -140,17 +156,18 @@ private:
 };
 
 // Binary form: a stream of 16-bit tokens with their payloads, little-endian.
-class CBinaryWriter {
+class CBinaryWriter : public CModelWalk<CBinaryWriter> {
 public:
     std::string Finish() { return std::move(out_); }
 
     void Model(const SModel& model) {
         out_ = "xof 0303bin 0032";
-        for (const SFrame& frame : model.frames) Frame(frame);
-        for (const SMesh& mesh : model.meshes) Mesh(mesh);
+        Objects(model);
     }
 
 private:
+    friend class CModelWalk<CBinaryWriter>;
+
     enum : std::uint16_t {
         kName = 1, kString = 2, kIntegerList = 6, kFloatList = 7, kOpenBrace = 10, kCloseBrace = 11, kSemicolon = 20,
     };
@@ -197,34 +214,9 @@ private:
         Integers(list);
     }
 
-    void Frame(const SFrame& frame) {
-        Open("Frame", frame.name);
-        if (frame.hasTransform) {
-            Open("FrameTransformMatrix", "");
-            Floats(frame.transform.data(), 16);
-            Close();
-        }
-        for (const SFrame& child : frame.frames) Frame(child);
-        for (const SMesh& mesh : frame.meshes) Mesh(mesh);
-        Close();
-    }
-
-    void Mesh(const SMesh& mesh) {
-        Open("Mesh", mesh.name);
-        FloatArray(mesh.positions);
-        FaceArray(mesh.numFaces, mesh.faces);
-        if (!mesh.normals.empty()) {
-            Open("MeshNormals", "");
-            FloatArray(mesh.normals);
-            FaceArray(mesh.numFaces, mesh.normalFaces);
-            Close();
-        }
-        if (!mesh.uvs.empty()) {
-            Open("MeshTextureCoords", "");
-            FloatArray(mesh.uvs);
-            Close();
-        }
-        if (!mesh.materials.empty()) MaterialList(mesh);
+    void Transform(const std::array<float, 16>& transform) {
+        Open("FrameTransformMatrix", "");
+        Floats(transform.data(), 16);
         Close();
     }
 
