@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -543,6 +544,52 @@ TEST(XFileReader, LooseSeparatorsAndCommentsOfCommonExporters) {
         ASSERT_EQ(S_OK, ParseBytes(ToBytes(text), enumObject.Out())) << text;
         EXPECT_EQ(expected, Dump(enumObject.Get())) << text;
     }
+}
+
+TEST(XFileReader, NumbersOfEveryLengthReadAsFromChars) {
+    // Lengths around the reader's shortcut for short decimals (up to 15 digits, read in runs of
+    // eight) and beyond it, signed and unsigned, with and without fractions.
+    std::vector<std::string> floats;
+    std::vector<std::string> integers;
+    const std::string digits = "9182736450192837465";
+    for (std::size_t whole = 0; whole <= 17; ++whole) {
+        for (std::size_t fraction : {0, 1, 7, 8, 9, 14, 16}) {
+            if (whole + fraction == 0) continue;
+            std::string number = digits.substr(0, whole);
+            if (fraction != 0) number += "." + digits.substr(whole % 3, fraction);
+            floats.push_back((whole + fraction) % 2 == 0 ? "-" + number : number);
+        }
+        if (whole >= 1 && whole <= 9) integers.push_back(digits.substr(0, whole));
+    }
+    integers.push_back("4294967295");
+    integers.push_back("00000000012");
+    integers.resize(floats.size(), "7");
+
+    std::string text = kTextHeader +
+                       "template Numbers { <6A1C2E4F-0B3D-4E5F-8A7B-9C0D1E2F3A4B> DWORD n; array FLOAT values[n]; "
+                       "array DWORD whole[n]; }\nNumbers { " +
+                       std::to_string(floats.size()) + ";\n";
+    for (std::size_t i = 0; i < floats.size(); ++i) text += floats[i] + (i + 1 < floats.size() ? ",\n" : ";\n");
+    for (std::size_t i = 0; i < integers.size(); ++i) text += integers[i] + (i + 1 < integers.size() ? "," : ";");
+    text += " }\n";
+
+    CReleaser<ID3DXFileEnumObject> enumObject;
+    ASSERT_EQ(S_OK, ParseBytes(ToBytes(text), enumObject.Out()));
+    CReleaser<ID3DXFileData> numbers;
+    ASSERT_EQ(S_OK, enumObject->GetChild(0, numbers.Out()));
+    SIZE_T size = 0;
+    const void* data = nullptr;
+    ASSERT_EQ(S_OK, numbers->Lock(&size, &data));
+    ASSERT_EQ(4 + 8 * floats.size(), size);
+    for (std::size_t i = 0; i < floats.size(); ++i) {
+        double expected = 0;
+        std::from_chars(floats[i].data(), floats[i].data() + floats[i].size(), expected);
+        EXPECT_EQ(static_cast<float>(expected), At<float>(data, 4 + 4 * i)) << floats[i];
+        std::uint32_t whole = 0;
+        std::from_chars(integers[i].data(), integers[i].data() + integers[i].size(), whole);
+        EXPECT_EQ(whole, At<std::uint32_t>(data, 4 + 4 * floats.size() + 4 * i)) << integers[i];
+    }
+    numbers->Unlock();
 }
 
 TEST(XFileReader, MalformedInputFailsWithItsCode) {
