@@ -9,6 +9,7 @@
 #include "Vekt-Common/Interface/IOSWindow.h"
 #include "Vekt-Common/Interface/Log.h"
 #include "Vekt-Render/DirectX/CBufferManagerDX.h"
+#include "Vekt-Render/DirectX/CTextureManagerDX.h"
 
 namespace vekt {
 
@@ -490,7 +491,11 @@ IBufferManager* CRenderDeviceDX::CreateBufferManager() {
 }
 
 ITextureManager* CRenderDeviceDX::CreateTextureManager() {
-    return nullptr;
+    return VEKT_GUARD("vekt::CRenderDeviceDX::CreateTextureManager", [&]() -> ITextureManager* {
+        // Without a resource manager (memory ran out making it) there is nothing to keep textures in.
+        if (GetResourceManager() == nullptr) return nullptr;
+        return new (std::nothrow) CTextureManagerDX(GetResourceManager(), device_, &caps_);
+    });
 }
 
 IRenderManager* CRenderDeviceDX::CreateRenderManager() {

@@ -61,9 +61,10 @@ protected:
     void StopDevice() override;
     void BuildSystemProfile() override;
     IBufferManager* CreateBufferManager() override;
-    // The texture, render and mesh managers on Direct3D are made here once they exist; until
-    // then a started device has none.
+    // None without a resource manager, or when memory runs out.
     ITextureManager* CreateTextureManager() override;
+    // The render and mesh managers on Direct3D are made here once they exist; until then a
+    // started device has none.
     IRenderManager* CreateRenderManager() override;
     IMeshManager* CreateMeshManager() override;
 

@@ -9,6 +9,7 @@
 
 #include "MemoryBuffer.h"
 #include "Vekt-Render/CRenderDevice.h"
+#include "Vekt-Render/CTextureManager.h"
 
 namespace test_device {
 
@@ -24,6 +25,28 @@ public:
 private:
     std::vector<std::string>* events_;
     std::string name_;
+};
+
+// A texture manager with no device under it: it makes no surfaces, fonts or sprites.
+class CNotingTextureManager : public CTextureManager {
+public:
+    CNotingTextureManager(CResourceManager* resources, std::vector<std::string>* events)
+        : CTextureManager(resources), events_(events) {}
+    ~CNotingTextureManager() override { events_->push_back("destroy texture"); }
+    EResult CheckTextureSurfaceFormat(TextureUsage, STextureInfo*, ERoundingMethod) override {
+        return kUnsupportedFormat;
+    }
+
+protected:
+    CFont* MakeCFont(const std::string&, int) override { return nullptr; }
+    bool BeginSprites() override { return false; }
+    void EndSprites() override {}
+    CSprite* MakeCSprite(const std::string&, const CVector3&) override { return nullptr; }
+    CTextureSurface* MakeCTextureSurface(TextureUsage, const STextureInfo&) override { return nullptr; }
+    EResult SurfaceFormatFromFile(const std::string&, STextureInfo*) override { return kFileError; }
+
+private:
+    std::vector<std::string>* events_;
 };
 
 class CNotingBufferManager : public test_buffers::CMemoryBufferManager {
@@ -132,7 +155,7 @@ protected:
     }
     IBufferManager* CreateBufferManager() override { return new CNotingBufferManager(&events); }
     ITextureManager* CreateTextureManager() override {
-        return new CNotingManager<ITextureManager>(&events, "texture");
+        return new CNotingTextureManager(GetResourceManager(), &events);
     }
     IRenderManager* CreateRenderManager() override { return new CNotingManager<IRenderManager>(&events, "render"); }
     IMeshManager* CreateMeshManager() override { return new CNotingManager<IMeshManager>(&events, "mesh"); }
