@@ -70,6 +70,18 @@ void CompileShaderFile(const char* file, const char* profile, CComRef<ID3DXBuffe
     }
 }
 
+// The first register of a 4 x 4 matrix constant: its 16 floats go there as stored, a column per
+// register. None when the shader has no such constant.
+UINT MatrixRegister(ID3DXConstantTable* constants, const char* name) {
+    D3DXCONSTANT_DESC desc{};
+    UINT count = 1;
+    const D3DXHANDLE handle = constants->GetConstantByName(nullptr, name);
+    if (handle == nullptr || FAILED(constants->GetConstantDesc(handle, &desc, &count))) return CGenericProcessDX::kNoRegister;
+    if (desc.RegisterSet != D3DXRS_FLOAT4 || desc.RegisterCount != 4 || desc.Rows != 4 || desc.Columns != 4)
+        return CGenericProcessDX::kNoRegister;
+    return desc.RegisterIndex;
+}
+
 void ShaderNotCreated(const char* file) {
     gLog.Warn(2, (std::string("Can't create shader ") + file).c_str());
     throw CErrorException(kInvalidFormat);
@@ -108,8 +120,8 @@ void CGenericProcessDX::CreateShaders(bool textured) {
     CompileShaderFile(pixelFile, "ps_2_0", code, pixelConstants_);
     if (FAILED(device_->CreatePixelShader(static_cast<const DWORD*>(code->GetBufferPointer()), pixelShader_.Out())))
         ShaderNotCreated(pixelFile);
-    viewProjMatrix_ = vertexConstants_->GetConstantByName(nullptr, "ViewProjMatrix");
-    worldMatrix_ = vertexConstants_->GetConstantByName(nullptr, "WorldMatrix");
+    viewProjRegister_ = MatrixRegister(vertexConstants_.Get(), "ViewProjMatrix");
+    worldRegister_ = MatrixRegister(vertexConstants_.Get(), "WorldMatrix");
 }
 
 void CGenericProcessDX::Start(const SRenderContext& context) {
@@ -120,7 +132,8 @@ void CGenericProcessDX::Start(const SRenderContext& context) {
         device_->SetVertexDeclaration(declaration_.Get());
         device_->SetVertexShader(vertexShader_.Get());
         device_->SetPixelShader(pixelShader_.Get());
-        vertexConstants_->SetFloatArray(device_, viewProjMatrix_, context.viewProjMatrix.e, 16);
+        if (viewProjRegister_ != kNoRegister)
+            device_->SetVertexShaderConstantF(viewProjRegister_, context.viewProjMatrix.e, 4);
     });
 }
 
@@ -164,7 +177,8 @@ void CGenericProcessDX::SetDepthStates() const {
 void CGenericProcessDX::SetPrimitiveData(NodeMatrixHolder matrices, const SRenderRecord& record) {
     VEKT_GUARD("vekt::CGenericProcessDX::SetPrimitiveData", [&] {
         if (matrices == nullptr || *matrices == nullptr) VEKT_FATAL("Invalid parameter");
-        vertexConstants_->SetFloatArray(device_, worldMatrix_, (*matrices)[record.nodeIndex].e, 16);
+        if (worldRegister_ != kNoRegister)
+            device_->SetVertexShaderConstantF(worldRegister_, (*matrices)[record.nodeIndex].e, 4);
     });
 }
 

@@ -30,6 +30,7 @@ public:
     static constexpr const char* kPixelShaderFile = "Col.psh";
     static constexpr const char* kTexturedVertexShaderFile = "DiffuseTex.vsh";
     static constexpr const char* kTexturedPixelShaderFile = "ColTex.psh";
+    static constexpr UINT kNoRegister = 0xFFFFFFFFu;
 
 private:
     void CreateDeclaration(const SRenderBucketDesc& desc);
@@ -45,8 +46,10 @@ private:
     CComRef<ID3DXConstantTable> vertexConstants_;
     CComRef<IDirect3DPixelShader9> pixelShader_;
     CComRef<ID3DXConstantTable> pixelConstants_;
-    D3DXHANDLE viewProjMatrix_ = nullptr;
-    D3DXHANDLE worldMatrix_ = nullptr;
+    // The first constant registers of the two matrices (4 each); kNoRegister when the vertex shader
+    // does not take one.
+    UINT viewProjRegister_ = kNoRegister;
+    UINT worldRegister_ = kNoRegister;
 };
 
 }  // namespace vekt
