@@ -63,9 +63,8 @@ protected:
     IBufferManager* CreateBufferManager() override;
     // None without a resource manager, or when memory runs out.
     ITextureManager* CreateTextureManager() override;
-    // The render and mesh managers on Direct3D are made here once they exist; until then a
-    // started device has none.
     IRenderManager* CreateRenderManager() override;
+    // The mesh manager on Direct3D is made here once it exists; until then a started device has none.
     IMeshManager* CreateMeshManager() override;
 
     void ProfileFormat(D3DFORMAT format);

@@ -5,21 +5,24 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MemoryBuffer.h"
 #include "Vekt-Render/CRenderDevice.h"
-#include "Vekt-Render/CTextureManager.h"
+#include "Vekt-Render/CRenderManager.h"
 
 namespace test_device {
 
 using namespace vekt;
 
 // Managers that note their destruction, so that the order can be checked.
-template <class Interface>
-class CNotingManager : public Interface {
+template <class Manager>
+class CNotingManager : public Manager {
 public:
-    CNotingManager(std::vector<std::string>* events, std::string name) : events_(events), name_(std::move(name)) {}
+    template <class... Args>
+    CNotingManager(std::vector<std::string>* events, std::string name, Args&&... args)
+        : Manager(std::forward<Args>(args)...), events_(events), name_(std::move(name)) {}
     ~CNotingManager() override { events_->push_back("destroy " + name_); }
 
 private:
@@ -27,26 +30,36 @@ private:
     std::string name_;
 };
 
-// A texture manager with no device under it: it makes no surfaces, fonts or sprites.
-class CNotingTextureManager : public CTextureManager {
+// A render manager without an API: it makes no process and draws nothing.
+class CBareRenderManager : public CRenderManager {
 public:
-    CNotingTextureManager(CResourceManager* resources, std::vector<std::string>* events)
-        : CTextureManager(resources), events_(events) {}
-    ~CNotingTextureManager() override { events_->push_back("destroy texture"); }
-    EResult CheckTextureSurfaceFormat(TextureUsage, STextureInfo*, ERoundingMethod) override {
-        return kUnsupportedFormat;
-    }
+    void DrawPrimitive(const SRenderRecord&) override {}
+    void DrawIndexedPrimitive(const SRenderRecord&) override {}
 
 protected:
-    CFont* MakeCFont(const std::string&, int) override { return nullptr; }
-    bool BeginSprites() override { return false; }
-    void EndSprites() override {}
-    CSprite* MakeCSprite(const std::string&, const CVector3&) override { return nullptr; }
-    CTextureSurface* MakeCTextureSurface(TextureUsage, const STextureInfo&) override { return nullptr; }
-    EResult SurfaceFormatFromFile(const std::string&, STextureInfo*) override { return kFileError; }
+    CRenderProcess* MakeCRenderProcess(const SRenderProcessSpec&, const SRenderBucketDesc&) override { return nullptr; }
+};
 
-private:
-    std::vector<std::string>* events_;
+// A texture manager that holds nothing and makes nothing.
+class CBareTextureManager : public ITextureManager {
+public:
+    EResult CheckTextureSurfaceFormat(TextureUsage, STextureInfo*, ERoundingMethod) override { return kUnsupportedFormat; }
+    EResult CheckTextureFormat(TextureUsage, STextureInfo*, STextureInfo*) override { return kUnsupportedFormat; }
+    EResult CreateTextureSurface(TextureUsage, const STextureInfo&, std::uint32_t, ITextureSurface**) override {
+        return kUnsupportedFormat;
+    }
+    EResult DeleteTextureSurface(ITextureSurface*) override { return kNotFound; }
+    EResult CreateTexture(TextureUsage, const std::string&, std::uint32_t, CTexture**) override { return kFileError; }
+    EResult CreateTexture(TextureUsage, const STextureInfo&, std::uint32_t, CTexture**) override { return kFileError; }
+    EResult DeleteTexture(CTexture*) override { return kNotFound; }
+    EResult AllocateGroupResources(std::uint32_t) override { return kOK; }
+    void ReleaseGroupResources(std::uint32_t) override {}
+    void DeleteGroupTextureSurfaces(std::uint32_t) override {}
+    IFont* CreateFont(const std::string&, int) override { return nullptr; }
+    bool RemoveFont(IFont*) override { return false; }
+    ISprite* CreateSprite(const std::string&, const CVector3&) override { return nullptr; }
+    bool RemoveSprite(ISprite*) override { return false; }
+    void RenderSprites() override {}
 };
 
 class CNotingBufferManager : public test_buffers::CMemoryBufferManager {
@@ -155,9 +168,9 @@ protected:
     }
     IBufferManager* CreateBufferManager() override { return new CNotingBufferManager(&events); }
     ITextureManager* CreateTextureManager() override {
-        return new CNotingTextureManager(GetResourceManager(), &events);
+        return new CNotingManager<CBareTextureManager>(&events, "texture");
     }
-    IRenderManager* CreateRenderManager() override { return new CNotingManager<IRenderManager>(&events, "render"); }
+    IRenderManager* CreateRenderManager() override { return new CNotingManager<CBareRenderManager>(&events, "render"); }
     IMeshManager* CreateMeshManager() override { return new CNotingManager<IMeshManager>(&events, "mesh"); }
 };
 
