@@ -70,7 +70,8 @@ void AddGlobe(CMeshBuilder& mesh, int columns, const std::vector<float>& latitud
     }
 }
 
-// `count` + 1 latitudes evenly from `from` to `to`, both included.
+// Latitudes evenly from `from` to `to` in `count` steps, both ends included; `from` is left out
+// when the list already ends there.
 void AppendLatitudes(std::vector<float>& latitudes, float from, float to, int count) {
     for (int i = latitudes.empty() ? 0 : 1; i <= count; ++i) {
         latitudes.push_back(Lerp(from, to, static_cast<float>(i) / static_cast<float>(count)));
@@ -99,36 +100,44 @@ std::string SphereModel() {
     return WriteTextModel(mesh.Finish());
 }
 
+namespace {
+
+struct SCubeFace {
+    Vector3 normal, right, down;  // `right` and `down` follow the texture's u and v
+};
+
+// One face of the cube, the whole skin on it, upright on the sides.
+void AddCubeFace(CMeshBuilder& mesh, const SCubeFace& face, std::uint32_t material) {
+    // The cubes never turn, so they take the sun's light as the island does.
+    const float light = std::min(1.0f, 0.55f + 0.45f * SunShade(face.normal, 0.0f));
+    constexpr float kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    std::uint32_t corners[4];
+    for (int k = 0; k < 4; ++k) {
+        const float across = kCorners[k][0] * 2.0f - 1.0f;
+        const float downwards = kCorners[k][1] * 2.0f - 1.0f;
+        SVertex vertex;
+        for (int axis = 0; axis < 3; ++axis) {
+            vertex.position[axis] =
+                kCubeHalfWidth * (face.normal[axis] + across * face.right[axis] + downwards * face.down[axis]);
+        }
+        vertex.normal = face.normal;
+        vertex.uv = {kCorners[k][0], kCorners[k][1]};
+        vertex.colour = {light, light, light, 1.0f};
+        corners[k] = mesh.AddVertex(vertex);
+    }
+    mesh.AddPolygon({corners[0], corners[1], corners[2], corners[3]}, face.normal, material);
+}
+
+}  // namespace
+
 std::string CubeModel() {
     CMeshBuilder mesh("Cube", CMeshBuilder::EColours::kPerVertex);
     const std::uint32_t skin = mesh.AddMaterial("Cube", kCubeTexture);
-    struct SFace {
-        Vector3 normal, right, down;  // `right` and `down` follow the texture's u and v
-    };
-    const SFace faces[] = {
+    const SCubeFace faces[] = {
         {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
         {{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{0, 0, 1}, {-1, 0, 0}, {0, -1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, -1, 0}},
     };
-    for (const SFace& face : faces) {
-        // The cubes never turn, so they take the sun's light as the island does.
-        const float light = std::min(1.0f, 0.55f + 0.45f * std::max(0.0f, SunShade(face.normal, 0.0f)));
-        std::uint32_t corners[4];
-        const float steps[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int k = 0; k < 4; ++k) {
-            const float across = steps[k][0] * 2.0f - 1.0f;
-            const float downwards = steps[k][1] * 2.0f - 1.0f;
-            SVertex vertex;
-            for (int axis = 0; axis < 3; ++axis) {
-                vertex.position[axis] =
-                    kCubeHalfWidth * (face.normal[axis] + across * face.right[axis] + downwards * face.down[axis]);
-            }
-            vertex.normal = face.normal;
-            vertex.uv = {steps[k][0], steps[k][1]};
-            vertex.colour = {light, light, light, 1.0f};
-            corners[k] = mesh.AddVertex(vertex);
-        }
-        mesh.AddPolygon({corners[0], corners[1], corners[2], corners[3]}, face.normal, skin);
-    }
+    for (const SCubeFace& face : faces) AddCubeFace(mesh, face, skin);
     return WriteTextModel(mesh.Finish());
 }
 
