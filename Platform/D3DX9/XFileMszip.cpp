@@ -56,7 +56,11 @@ HRESULT DecompressMszip(const std::uint8_t* data, std::size_t size, std::vector<
     std::uint32_t declared = 0;
     std::memcpy(&declared, data, 4);
     // The declared size counts the header too in files D3DX writes; treat it as an upper bound.
-    if (declared > kMaxDecompressedBytes) return D3DXFERR_BADFILE;
+    // What it may be is bounded by the compressed size too, so that the work a file makes is in
+    // proportion to what it could plausibly hold.
+    const std::uint64_t limit =
+        std::min<std::uint64_t>(kMaxDecompressedBytes, std::max<std::uint64_t>(kExpansionFloor, kMaxExpansion * size));
+    if (declared > limit) return D3DXFERR_BADFILE;
 
     CRawInflater inflater;
     if (!inflater.Ready()) return E_OUTOFMEMORY;

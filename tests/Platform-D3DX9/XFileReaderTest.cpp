@@ -653,6 +653,37 @@ TEST(XFileReader, CorruptCompressedStreamsAreBadFiles) {
     }
 }
 
+// Exporters' compressed files expand a few times; a file of repeated blocks that would expand a
+// thousandfold is refused as corrupt before it is inflated, unless it stays small whatever it holds.
+TEST(XFileReader, CompressedFilesExpandInProportionToTheirSize) {
+    auto compressedText = [](const std::string& body) {
+        const std::string text = kTextHeader + body;
+        return Compress(ToBytes(text), 32768, 1);
+    };
+    auto parse = [](const Bytes& bytes) {
+        CReleaser<ID3DXFileEnumObject> enumObject;
+        return ParseBytes(bytes, enumObject.Out());
+    };
+    const int numVertices = 500000;
+    std::string mesh = "Mesh {\n" + std::to_string(numVertices) + ";\n";
+    for (int i = 0; i < numVertices; ++i) {
+        mesh += std::to_string(i % 1000) + ";" + std::to_string(i / 1000) + ";0.5;" + (i + 1 < numVertices ? ",\n" : ";\n");
+    }
+    mesh += "1; 3;0,1,2;;\n}\n";
+    const Bytes ordinary = compressedText(mesh);
+    ASSERT_GT(mesh.size(), 4u << 20);
+    EXPECT_LT(ordinary.size() * 4, mesh.size());  // expands more than four times
+    EXPECT_EQ(S_OK, parse(ordinary));
+
+    EXPECT_EQ(S_OK, parse(compressedText(std::string(3 << 20, ' '))));  // small whatever it holds
+    EXPECT_EQ(D3DXFERR_BADFILE, parse(compressedText(std::string(5 << 20, ' '))));
+    // A declared size it cannot reach is refused as well.
+    Bytes claimed = compressedText(std::string(1000, ' '));
+    const std::uint32_t gigabyte = 1u << 30;
+    std::memcpy(claimed.data() + 16, &gigabyte, 4);
+    EXPECT_EQ(D3DXFERR_BADFILE, parse(claimed));
+}
+
 // Every prefix of every encoding must fail (or, cut between objects, succeed) without reading
 // past its end; the sanitizer build checks the "without".
 TEST(XFileReader, EveryTruncationFailsCleanly) {
