@@ -632,6 +632,33 @@ TEST(XFileReader, DeepNestingAndRunawayReferencesAreRefused) {
     EXPECT_EQ(S_OK, ParseText(doublingData(8)));
     EXPECT_EQ(D3DXFERR_PARSEERROR, ParseText(doublingData(10)));
 
+    // A frame of a 100 KB name the same way: a reader naming a node after every frame it meets
+    // would hold its name 256 times through 8 levels, and 1024 times through 10.
+    auto doublingName = [](int levels) {
+        std::string text = kTextHeader + "Frame " + std::string(100000, 'N') + " { }\n";
+        std::string next = std::string(100000, 'N');
+        for (int i = levels - 1; i >= 0; --i) {
+            text += "Frame D" + std::to_string(i) + " { { " + next + " } { " + next + " } }\n";
+            next = "D" + std::to_string(i);
+        }
+        return text;
+    };
+    EXPECT_EQ(S_OK, ParseText(doublingName(8)));
+    EXPECT_EQ(D3DXFERR_PARSEERROR, ParseText(doublingName(10)));
+
+    // Each frame refers four times to the next: 4^9 frames in a few hundred bytes are allowed,
+    // 4^10 are more than a reader making a node of each should be asked to make.
+    auto quadrupling = [](int levels) {
+        std::string text = kTextHeader + "Frame Q" + std::to_string(levels) + " { }\n";
+        for (int i = levels - 1; i >= 0; --i) {
+            const std::string next = "{ Q" + std::to_string(i + 1) + " } ";
+            text += "Frame Q" + std::to_string(i) + " { " + next + next + next + next + "}\n";
+        }
+        return text;
+    };
+    EXPECT_EQ(S_OK, ParseText(quadrupling(9)));
+    EXPECT_EQ(D3DXFERR_PARSEERROR, ParseText(quadrupling(10)));
+
     // A chain of references deeper than any reader may walk.
     std::string chain = kTextHeader + "Frame G0 { }\n";
     for (int i = 1; i <= 300; ++i) chain += "Frame G" + std::to_string(i) + " { { G" + std::to_string(i - 1) + " } }\n";
