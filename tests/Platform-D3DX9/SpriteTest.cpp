@@ -1,9 +1,13 @@
 // Sprites: textures drawn at screen positions in batches, read back from the device.
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "DrawingFixture.h"
+#include "ImageEncode.h"
+#include "Platform/D3DX9/D3DX9Image.h"
 #include "Platform/D3DX9/D3DX9Sprite.h"
 
 namespace d3dx9_test {
@@ -207,6 +211,60 @@ TEST_F(SpriteTest, BatchesPutBackEveryStateTheyChange) {
     device_->EndScene();
     EXPECT_FALSE(InkOf(ReadBack(), kWhite).Empty());
     ExpectDistinctStates();
+}
+
+TEST_F(SpriteTest, BmpAndTgaFilesReachTheScreenWithTheirAlpha) {
+    // Left half opaque red, right half blue at alpha 0x40.
+    image_test::Pixels pixels(8 * 8);
+    for (UINT y = 0; y < 8; ++y) {
+        for (UINT x = 0; x < 8; ++x) pixels[y * 8 + x] = x < 4 ? 0xFFFF0000u : 0x400000FFu;
+    }
+    const struct {
+        const char* name;
+        image_test::Bytes bytes;
+        D3DFORMAT format;
+        std::uint32_t right;  // the right half over white
+    } cases[] = {
+        {"alpha.tga", image_test::EncodeTga(pixels, 8, 8, image_test::ETga::kRgba32), D3DFMT_A8R8G8B8, 0xBFBFFFu},
+        {"packed.tga", image_test::EncodeTga(pixels, 8, 8, image_test::ETga::kRgba32Rle), D3DFMT_A8R8G8B8, 0xBFBFFFu},
+        {"alpha.bmp", image_test::EncodeBmp(pixels, 8, 8, image_test::EBmp::kAlphaMask32), D3DFMT_A8R8G8B8, 0xBFBFFFu},
+        {"opaque.tga", image_test::EncodeTga(pixels, 8, 8, image_test::ETga::kRgb24), D3DFMT_X8R8G8B8, 0x0000FFu},
+        {"opaque.bmp", image_test::EncodeBmp(pixels, 8, 8, image_test::EBmp::kRgb24), D3DFMT_X8R8G8B8, 0x0000FFu},
+    };
+    const std::filesystem::path folder = std::filesystem::current_path() / "sprite-image-files";
+    std::filesystem::create_directories(folder);
+    for (const auto& c : cases) {
+        const std::string path = (folder / c.name).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
+                                                    static_cast<std::streamsize>(c.bytes.size()));
+        D3DXIMAGE_INFO info{};
+        ASSERT_EQ(D3DXGetImageInfoFromFileA(path.c_str(), &info), D3D_OK) << c.name;
+        EXPECT_EQ(info.Format, c.format) << c.name;
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(device_->CreateTexture(8, 8, 1, 0, info.Format, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+        textures_.push_back(texture);
+        IDirect3DSurface9* level = nullptr;
+        ASSERT_EQ(texture->GetSurfaceLevel(0, &level), D3D_OK);
+        EXPECT_EQ(D3DXLoadSurfaceFromFileA(level, nullptr, nullptr, path.c_str(), nullptr, D3DX_DEFAULT, 0, nullptr),
+                  D3D_OK)
+            << c.name;
+        level->Release();
+
+        ClearTarget(kWhite);
+        device_->BeginScene();
+        sprite_->Begin(D3DXSPRITE_ALPHABLEND);
+        Queue(texture, 10, 10, 0);
+        sprite_->End();
+        device_->EndScene();
+        const auto picture = ReadBack();
+        EXPECT_EQ(Pixel(picture, 11, 12), 0xFF0000u) << c.name;
+        const std::uint32_t right = Pixel(picture, 16, 12);
+        for (int shift : {0, 8, 16}) {
+            EXPECT_NEAR(static_cast<int>((right >> shift) & 0xFF), static_cast<int>((c.right >> shift) & 0xFF), 2)
+                << c.name;
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SpriteTest, TheBatchProtocolIsChecked) {
