@@ -11,10 +11,14 @@
 
 namespace d3dx9 {
 
+// FreeType, and a fontconfig configuration of our own rather than the process-wide one, so that
+// everything both hold goes with the last face.
 struct CFontFace::SLibrary {
     FT_Library library = nullptr;
+    FcConfig* fonts = nullptr;
     ~SLibrary() {
         if (library != nullptr) FT_Done_FreeType(library);
+        if (fonts != nullptr) FcConfigDestroy(fonts);
     }
 };
 
@@ -47,8 +51,7 @@ struct SFaceFile {
 };
 
 // The face fontconfig matches best for the family, falling back to a sans face.
-bool FindFaceFile(const std::string& family, UINT weight, bool italic, SFaceFile& found) {
-    if (FcInit() == FcFalse) return false;
+bool FindFaceFile(FcConfig* fonts, const std::string& family, UINT weight, bool italic, SFaceFile& found) {
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr) return false;
     if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -57,10 +60,10 @@ bool FindFaceFile(const std::string& family, UINT weight, bool italic, SFaceFile
     FcPatternAddInteger(pattern, FC_WEIGHT, wanted);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(fonts, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(fonts, pattern, &result);
     FcPatternDestroy(pattern);
     if (match == nullptr) return false;
     FcChar8* file = nullptr;
@@ -85,7 +88,7 @@ FT_Face Face(void* face) { return static_cast<FT_Face>(face); }
 }  // namespace
 
 std::shared_ptr<CFontFace::SLibrary> CFontFace::AcquireLibrary() {
-    // One library for every face alive; it goes with the last of them.
+    // One set for every face alive; it goes with the last of them.
     static std::weak_ptr<SLibrary> shared;
     if (auto library = shared.lock()) return library;
     auto library = std::make_shared<SLibrary>();
@@ -93,6 +96,8 @@ std::shared_ptr<CFontFace::SLibrary> CFontFace::AcquireLibrary() {
         library->library = nullptr;
         return nullptr;
     }
+    library->fonts = FcInitLoadConfigAndFonts();
+    if (library->fonts == nullptr) return nullptr;
     shared = library;
     return library;
 }
@@ -110,7 +115,7 @@ std::unique_ptr<CFontFace> CFontFace::Open(const std::string& family, INT height
     // The family asked for, then any sans face.
     for (const std::string& candidate : {InstalledFamily(family), std::string()}) {
         SFaceFile file;
-        if (!FindFaceFile(candidate, weight, italic, file)) continue;
+        if (!FindFaceFile(library->fonts, candidate, weight, italic, file)) continue;
         FT_Face face = nullptr;
         if (FT_New_Face(library->library, file.path.c_str(), file.index, &face) != 0) continue;
         FT_Size_RequestRec request{};

@@ -1,6 +1,9 @@
 // Fonts: faces found through fontconfig, text drawn through the device and read back.
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -314,6 +317,20 @@ TEST(FontFaceTest, FamiliesMapToInstalledLookAlikes) {
     const auto em = d3dx9::CFontFace::Open("Arial", -24, FW_NORMAL, false);
     ASSERT_NE(em, nullptr);
     EXPECT_GT(em->LineHeight(), 24);
+}
+
+// With no font installed at all there is no face to fall back to: the font cannot be made.
+TEST(FontFaceDeathTest, NoInstalledFontAtAllMakesNoFace) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string config = (std::filesystem::temp_directory_path() / "no-fonts.conf").string();
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    EXPECT_EXIT(
+        {
+            setenv("FONTCONFIG_FILE", config.c_str(), 1);
+            std::exit(d3dx9::CFontFace::Open("Arial", 12, FW_NORMAL, false) == nullptr ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove(config);
 }
 
 // Descenders of the smallest sizes may reach a pixel below a line as short as asked; tops never
