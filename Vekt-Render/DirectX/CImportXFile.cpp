@@ -1,5 +1,6 @@
 #include "Vekt-Render/DirectX/CImportXFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -273,7 +274,10 @@ CImportXFile::~CImportXFile() = default;
 bool CImportXFile::IsXFile(const std::string& path) {
     return VEKT_GUARD("vekt::CImportXFile::IsXFile", [&] {
         if (path.empty()) return false;
-        std::ifstream file(path, std::ios::binary);
+        // Resource folders end in a backslash; the file system here separates with slashes.
+        std::string fileName = path;
+        std::replace(fileName.begin(), fileName.end(), '\\', '/');
+        std::ifstream file(fileName, std::ios::binary);
         char signature[4] = {};
         return file.read(signature, sizeof(signature)) && std::memcmp(signature, "xof ", 4) == 0;
     });
