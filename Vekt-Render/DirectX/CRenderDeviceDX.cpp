@@ -11,6 +11,7 @@
 #include "Vekt-Render/DirectX/CBufferManagerDX.h"
 #include "Vekt-Render/DirectX/CMeshManagerDX.h"
 #include "Vekt-Render/DirectX/CRenderManagerDX.h"
+#include "Vekt-Render/DirectX/CTextureManagerDX.h"
 
 namespace vekt {
 
@@ -492,7 +493,11 @@ IBufferManager* CRenderDeviceDX::CreateBufferManager() {
 }
 
 ITextureManager* CRenderDeviceDX::CreateTextureManager() {
-    return nullptr;
+    return VEKT_GUARD("vekt::CRenderDeviceDX::CreateTextureManager", [&]() -> ITextureManager* {
+        // Without a resource manager (memory ran out making it) there is nothing to keep textures in.
+        if (GetResourceManager() == nullptr) return nullptr;
+        return new (std::nothrow) CTextureManagerDX(GetResourceManager(), device_, &caps_);
+    });
 }
 
 IRenderManager* CRenderDeviceDX::CreateRenderManager() {

@@ -10,7 +10,9 @@
 
 #include "MemoryBuffer.h"
 #include "Vekt-Render/CRenderDevice.h"
+#include "Vekt-Render/CMeshManager.h"
 #include "Vekt-Render/CRenderManager.h"
+#include "Vekt-Render/CTextureManager.h"
 
 namespace test_device {
 
@@ -40,26 +42,26 @@ protected:
     CRenderProcess* MakeCRenderProcess(const SRenderProcessSpec&, const SRenderBucketDesc&) override { return nullptr; }
 };
 
-// A texture manager that holds nothing and makes nothing.
-class CBareTextureManager : public ITextureManager {
+// A texture manager with no device under it: it makes no surfaces, fonts or sprites.
+class CNotingTextureManager : public CTextureManager {
 public:
-    EResult CheckTextureSurfaceFormat(TextureUsage, STextureInfo*, ERoundingMethod) override { return kUnsupportedFormat; }
-    EResult CheckTextureFormat(TextureUsage, STextureInfo*, STextureInfo*) override { return kUnsupportedFormat; }
-    EResult CreateTextureSurface(TextureUsage, const STextureInfo&, std::uint32_t, ITextureSurface**) override {
+    CNotingTextureManager(CResourceManager* resources, std::vector<std::string>* events)
+        : CTextureManager(resources), events_(events) {}
+    ~CNotingTextureManager() override { events_->push_back("destroy texture"); }
+    EResult CheckTextureSurfaceFormat(TextureUsage, STextureInfo*, ERoundingMethod) override {
         return kUnsupportedFormat;
     }
-    EResult DeleteTextureSurface(ITextureSurface*) override { return kNotFound; }
-    EResult CreateTexture(TextureUsage, const std::string&, std::uint32_t, CTexture**) override { return kFileError; }
-    EResult CreateTexture(TextureUsage, const STextureInfo&, std::uint32_t, CTexture**) override { return kFileError; }
-    EResult DeleteTexture(CTexture*) override { return kNotFound; }
-    EResult AllocateGroupResources(std::uint32_t) override { return kOK; }
-    void ReleaseGroupResources(std::uint32_t) override {}
-    void DeleteGroupTextureSurfaces(std::uint32_t) override {}
-    IFont* CreateFont(const std::string&, int) override { return nullptr; }
-    bool RemoveFont(IFont*) override { return false; }
-    ISprite* CreateSprite(const std::string&, const CVector3&) override { return nullptr; }
-    bool RemoveSprite(ISprite*) override { return false; }
-    void RenderSprites() override {}
+
+protected:
+    CFont* MakeCFont(const std::string&, int) override { return nullptr; }
+    bool BeginSprites() override { return false; }
+    void EndSprites() override {}
+    CSprite* MakeCSprite(const std::string&, const CVector3&) override { return nullptr; }
+    CTextureSurface* MakeCTextureSurface(TextureUsage, const STextureInfo&) override { return nullptr; }
+    EResult SurfaceFormatFromFile(const std::string&, STextureInfo*) override { return kFileError; }
+
+private:
+    std::vector<std::string>* events_;
 };
 
 class CNotingBufferManager : public test_buffers::CMemoryBufferManager {
@@ -168,10 +170,12 @@ protected:
     }
     IBufferManager* CreateBufferManager() override { return new CNotingBufferManager(&events); }
     ITextureManager* CreateTextureManager() override {
-        return new CNotingManager<CBareTextureManager>(&events, "texture");
+        return new CNotingTextureManager(GetResourceManager(), &events);
     }
     IRenderManager* CreateRenderManager() override { return new CNotingManager<CBareRenderManager>(&events, "render"); }
-    IMeshManager* CreateMeshManager() override { return new CNotingManager<IMeshManager>(&events, "mesh"); }
+    IMeshManager* CreateMeshManager() override {
+        return new CNotingManager<CMeshManager>(&events, "mesh", GetResourceManager());
+    }
 };
 
 }  // namespace test_device
