@@ -308,7 +308,10 @@ void CMesh::ReleaseMaterialTextures() {
         for (SMaterial& material : materials_) {
             for (STextureStage& stage : material.textureStages) {
                 if (stage.texture == nullptr) continue;
-                textureManager_->DeleteTexture(stage.texture);
+                // A texture shared with a mesh of the group that is already allocated stays: that
+                // mesh draws with it, and an allocated surface takes no deletions.
+                const ITextureSurface* surface = stage.texture->GetSurface();
+                if (surface == nullptr || !surface->IsAllocated()) textureManager_->DeleteTexture(stage.texture);
                 stage.texture = nullptr;
             }
         }
