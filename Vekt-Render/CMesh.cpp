@@ -44,10 +44,13 @@ CVector3 PositionOf(const SSubMesh& subMesh, std::uint32_t stride, std::uint32_t
     return CVector3(xyz[0], xyz[1], xyz[2]);
 }
 
-// A sub-buffer locked from its start to the end of its root, unlocked when the lock goes.
+// The first `count` elements of a sub-buffer locked for writing, unlocked when the lock goes. Only
+// those are sent to the device: locking to the end of the root would send the rest of the root
+// again for every block.
 class CBufferLock {
 public:
-    explicit CBufferLock(IBuffer* buffer) : buffer_(buffer), bytes_(static_cast<std::uint8_t*>(buffer->Lock(0, 0))) {}
+    CBufferLock(IBuffer* buffer, std::uint32_t count)
+        : buffer_(buffer), bytes_(static_cast<std::uint8_t*>(buffer->Lock(0, count))) {}
     ~CBufferLock() { buffer_->Unlock(); }
     CBufferLock(const CBufferLock&) = delete;
     CBufferLock& operator=(const CBufferLock&) = delete;
@@ -155,28 +158,33 @@ EResult CMesh::Import(IImportMesh* importer) {
         Unload();
         EResult result = kOK;
         try {
-            result = ReadModel(importer);
-            if (result == kOK && !RefersWithinLists()) result = kInvalidFormat;
-            if (result == kOK) {
-                CreateFaceBlocks();
-                result = CreateMaterialTextures();
-            }
-            if (result == kOK) result = CreatePrimitives();
+            result = BuildFrom(importer);
         } catch (...) {
-            DeletePrimitiveBuffers();
-            ReleaseMaterialTextures();
-            Unload();
+            Discard();
             throw;
         }
         if (result != kOK) {
-            DeletePrimitiveBuffers();
-            ReleaseMaterialTextures();
-            Unload();
+            Discard();
             return result;
         }
         loaded_ = true;
         return kOK;
     });
+}
+
+EResult CMesh::BuildFrom(IImportMesh* importer) {
+    if (const EResult result = ReadModel(importer); result != kOK) return result;
+    if (!RefersWithinLists()) return kInvalidFormat;
+    CreateFaceBlocks();
+    if (const EResult result = CreateMaterialTextures(); result != kOK) return result;
+    return CreatePrimitives();
+}
+
+// Gives back what a failed import made and empties the mesh.
+void CMesh::Discard() {
+    DeletePrimitiveBuffers();
+    ReleaseMaterialTextures();
+    Unload();
 }
 
 EResult CMesh::ReadModel(IImportMesh* importer) {
@@ -409,8 +417,8 @@ EResult CMesh::AllocatePrimitiveResources(const SPrimitive& primitive) {
 void CMesh::FillPrimitive(const SSubMesh& subMesh, const SMeshFaceBlock& block, const SPrimitive& primitive) {
     const std::uint32_t stride = MeshDataStructSize(subMesh.vertexLayout);
     // Declared in this order, the index buffer is unlocked first, then the vertex buffer.
-    const CBufferLock vertices(primitive.bucketDesc.buffers[0]);
-    const CBufferLock indices(primitive.bucketDesc.buffers[1]);
+    const CBufferLock vertices(primitive.bucketDesc.buffers[0], block.numVertices);
+    const CBufferLock indices(primitive.bucketDesc.buffers[1], primitive.record.numIndices);
     std::memcpy(vertices.Bytes(), subMesh.vertexData.get() + std::size_t(block.firstVertex) * stride,
                 std::size_t(block.numVertices) * stride);
     AdjustUVs(materials_[block.material], subMesh.vertexLayout, vertices.Bytes(), block.numVertices);

@@ -94,6 +94,8 @@ private:
         std::uint32_t block = 0;  // the face block of the face
     };
 
+    EResult BuildFrom(IImportMesh* importer);
+    void Discard();
     EResult ReadModel(IImportMesh* importer);
     bool RefersWithinLists() const;
     EResult CreateBlockPrimitive(const SSubMesh& subMesh, const SMeshFaceBlock& block);
