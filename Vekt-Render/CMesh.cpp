@@ -72,6 +72,19 @@ void WriteIndices(const SSubMesh& subMesh, const SMeshFaceBlock& block, std::uin
     }
 }
 
+// Orders faces by material, keeping the order of faces of one material: counted into place, since
+// a model has few materials and many faces.
+void SortByMaterial(std::vector<SMeshFace>& faces, std::size_t numMaterials) {
+    const auto byMaterial = [](const SMeshFace& a, const SMeshFace& b) { return a.material < b.material; };
+    if (std::is_sorted(faces.begin(), faces.end(), byMaterial)) return;
+    std::vector<std::size_t> next(numMaterials + 1, 0);
+    for (const SMeshFace& face : faces) ++next[face.material + 1];
+    std::partial_sum(next.begin(), next.end(), next.begin());
+    std::vector<SMeshFace> sorted(faces.size());
+    for (const SMeshFace& face : faces) sorted[next[face.material]++] = face;
+    faces = std::move(sorted);
+}
+
 // Cuts a sub-mesh's faces into blocks at every change of material and wherever a block would
 // outgrow 16-bit indices, and gives each block its own copy of the vertices it uses.
 class CFaceBlockBuilder {
@@ -274,9 +287,7 @@ void CMesh::GroupSharableFaces() {
         materials_ = std::move(reordered);
         for (SSubMesh& subMesh : subMeshes_) {
             for (SMeshFace& face : subMesh.faces) face.material = newIndex[face.material];
-            const auto byMaterial = [](const SMeshFace& a, const SMeshFace& b) { return a.material < b.material; };
-            if (!std::is_sorted(subMesh.faces.begin(), subMesh.faces.end(), byMaterial))
-                std::stable_sort(subMesh.faces.begin(), subMesh.faces.end(), byMaterial);
+            SortByMaterial(subMesh.faces, materials_.size());
         }
     });
 }
