@@ -158,6 +158,8 @@ CMesh::CMesh(IRenderDevice* device, const SResourceSpec& description)
         bufferManager_ = device->GetBufferManager();
         textureManager_ = device->GetTextureManager();
         renderManager_ = device->GetRenderManager();
+        // A mesh is built through these two; textures are looked for only when a material has one.
+        if (bufferManager_ == nullptr || renderManager_ == nullptr) VEKT_FATAL("Device has not been started");
     });
 }
 

@@ -39,7 +39,8 @@ public:
     // The most vertices a face block may have: its indices are 16-bit.
     static constexpr std::uint32_t kMaxBlockVertices = 65535;
 
-    // The resource manager's factory: an empty mesh drawing through the device's managers.
+    // The resource manager's factory: an empty mesh drawing through the device's managers. A device
+    // without buffer or render manager is fatal ("Device has not been started").
     CMesh(IRenderDevice* device, const SResourceSpec& description);
     ~CMesh() override;
     CMesh(const CMesh&) = delete;
