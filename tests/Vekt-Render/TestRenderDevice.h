@@ -12,7 +12,6 @@
 #include "Vekt-Render/CRenderDevice.h"
 #include "Vekt-Render/CMeshManager.h"
 #include "Vekt-Render/CRenderManager.h"
-#include "Vekt-Render/CTextureManager.h"
 
 namespace test_device {
 
@@ -42,26 +41,26 @@ protected:
     CRenderProcess* MakeCRenderProcess(const SRenderProcessSpec&, const SRenderBucketDesc&) override { return nullptr; }
 };
 
-// A texture manager with no device under it: it makes no surfaces, fonts or sprites.
-class CNotingTextureManager : public CTextureManager {
+// A texture manager that holds nothing and makes nothing.
+class CBareTextureManager : public ITextureManager {
 public:
-    CNotingTextureManager(CResourceManager* resources, std::vector<std::string>* events)
-        : CTextureManager(resources), events_(events) {}
-    ~CNotingTextureManager() override { events_->push_back("destroy texture"); }
-    EResult CheckTextureSurfaceFormat(TextureUsage, STextureInfo*, ERoundingMethod) override {
+    EResult CheckTextureSurfaceFormat(TextureUsage, STextureInfo*, ERoundingMethod) override { return kUnsupportedFormat; }
+    EResult CheckTextureFormat(TextureUsage, STextureInfo*, STextureInfo*) override { return kUnsupportedFormat; }
+    EResult CreateTextureSurface(TextureUsage, const STextureInfo&, std::uint32_t, ITextureSurface**) override {
         return kUnsupportedFormat;
     }
-
-protected:
-    CFont* MakeCFont(const std::string&, int) override { return nullptr; }
-    bool BeginSprites() override { return false; }
-    void EndSprites() override {}
-    CSprite* MakeCSprite(const std::string&, const CVector3&) override { return nullptr; }
-    CTextureSurface* MakeCTextureSurface(TextureUsage, const STextureInfo&) override { return nullptr; }
-    EResult SurfaceFormatFromFile(const std::string&, STextureInfo*) override { return kFileError; }
-
-private:
-    std::vector<std::string>* events_;
+    EResult DeleteTextureSurface(ITextureSurface*) override { return kNotFound; }
+    EResult CreateTexture(TextureUsage, const std::string&, std::uint32_t, CTexture**) override { return kFileError; }
+    EResult CreateTexture(TextureUsage, const STextureInfo&, std::uint32_t, CTexture**) override { return kFileError; }
+    EResult DeleteTexture(CTexture*) override { return kNotFound; }
+    EResult AllocateGroupResources(std::uint32_t) override { return kOK; }
+    void ReleaseGroupResources(std::uint32_t) override {}
+    void DeleteGroupTextureSurfaces(std::uint32_t) override {}
+    IFont* CreateFont(const std::string&, int) override { return nullptr; }
+    bool RemoveFont(IFont*) override { return false; }
+    ISprite* CreateSprite(const std::string&, const CVector3&) override { return nullptr; }
+    bool RemoveSprite(ISprite*) override { return false; }
+    void RenderSprites() override {}
 };
 
 class CNotingBufferManager : public test_buffers::CMemoryBufferManager {
@@ -170,7 +169,7 @@ protected:
     }
     IBufferManager* CreateBufferManager() override { return new CNotingBufferManager(&events); }
     ITextureManager* CreateTextureManager() override {
-        return new CNotingTextureManager(GetResourceManager(), &events);
+        return new CNotingManager<CBareTextureManager>(&events, "texture");
     }
     IRenderManager* CreateRenderManager() override { return new CNotingManager<CBareRenderManager>(&events, "render"); }
     IMeshManager* CreateMeshManager() override {
