@@ -1,33 +1,40 @@
 #pragma once
-// What the benchmarks that draw share: a window with a Direct3D 9 device on it, and a main that
-// runs them on SDL's offscreen driver.
+// The engine's Direct3D render device started windowed on a small offscreen window, as the
+// benchmarks that draw or load through the engine use it.
 
-#include "Platform/D3D9/D3D9.h"
+#include <memory>
+
+#include "Vekt-Common/Interface/IEventReceiver.h"
+#include "Vekt-Common/Interface/IOSWindow.h"
+#include "Vekt-Render/CWindowReceiver.h"
+#include "Vekt-Render/DirectX/CRenderDeviceDX.h"
 
 namespace bench {
 
-// A popup window of the given client size with a windowed device (X8R8G8B8, D24S8 depth, no
-// vertical sync); Device() is null when none can be made.
-class CBenchDevice {
+class CIgnoringReceiver : public vekt::IEventReceiver {
 public:
-    CBenchDevice(int width, int height);
-    ~CBenchDevice();
-    CBenchDevice(const CBenchDevice&) = delete;
-    CBenchDevice& operator=(const CBenchDevice&) = delete;
-
-    IDirect3DDevice9* Device() const { return device_; }
-
-private:
-    HWND window_ = nullptr;
-    IDirect3D9* direct3d_ = nullptr;
-    IDirect3DDevice9* device_ = nullptr;
+    void OnEvent(const vekt::SEvent&) override {}
 };
 
-// Runs the registered benchmarks without a display. Freed memory stays with the process, as in a
-// game that draws frame after frame: the software rasteriser allocates and frees its frame memory
-// every frame, and with the default policy the allocator hands the top of the heap back to the
-// kernel and faults it in again on the next frame, by an amount that depends on the heap the
-// previous benchmark left (that cost once doubled whichever variant ran first).
-int RunOffscreen(int argc, char** argv);
+struct SEngineDevice {
+    CIgnoringReceiver input;
+    std::unique_ptr<vekt::CRenderDeviceDX> device;
+    std::unique_ptr<vekt::CWindowReceiver> windowReceiver;
+    std::unique_ptr<vekt::IOSWindow> window;
+    bool started = false;
+
+    SEngineDevice(const char* caption, int width, int height) {
+        device = std::make_unique<vekt::CRenderDeviceDX>("");
+        windowReceiver = std::make_unique<vekt::CWindowReceiver>(device.get());
+        window.reset(vekt::CreateOSWindow(caption, &input, windowReceiver.get(), width, height));
+        started = window != nullptr && device->Start(window.get(), vekt::kWindowedMode, vekt::kHardware, 0, 1) == vekt::kOK;
+    }
+    ~SEngineDevice() {
+        device.reset();
+        if (window != nullptr) window->Destroy();
+    }
+    SEngineDevice(const SEngineDevice&) = delete;
+    SEngineDevice& operator=(const SEngineDevice&) = delete;
+};
 
 }  // namespace bench

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "BenchCube.h"
-#include "BenchDevice.h"
+#include "BenchD3D9.h"
 #include "Platform/D3D9/ShaderCode.h"
 
 namespace {

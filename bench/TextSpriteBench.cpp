@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchDevice.h"
+#include "BenchD3D9.h"
 #include "CountingNew.h"
 #include "Platform/D3DX9/D3DX9Font.h"
 #include "Platform/D3DX9/D3DX9Sprite.h"

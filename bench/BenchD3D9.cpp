@@ -1,4 +1,4 @@
-#include "BenchDevice.h"
+#include "BenchD3D9.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
