@@ -1,6 +1,6 @@
 #pragma once
 // What the benchmarks on the Direct3D 9 layer itself share: a window with a device on it, and a
-// runs them on SDL's offscreen driver.
+// main that runs them on SDL's offscreen driver.
 
 #include "Platform/D3D9/D3D9.h"
 
