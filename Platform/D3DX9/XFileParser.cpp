@@ -23,6 +23,8 @@ namespace {
 
 constexpr std::uint32_t kNoTemplate = UINT32_MAX;
 constexpr std::size_t kNoSlot = SIZE_MAX;
+// An element count too large to hold in 64 bits.
+constexpr std::uint64_t kUncountable = UINT64_MAX;
 // Text files are read in windows of this size: small enough to stay in the processor's caches,
 // large enough that refilling costs nothing.
 constexpr std::size_t kTextWindowBytes = std::size_t{256} << 10;
@@ -343,7 +345,7 @@ private:
                 const SDimension& dimension = definition.dimensions[member.firstDimension + d];
                 const std::int64_t size = dimension.fromMember ? m_memberValues[base + dimension.value] : dimension.value;
                 if (size < 0 || (size != 0 && count > UINT64_MAX / static_cast<std::uint64_t>(size))) {
-                    return Fail("array " + Printable(member.name) + " is too large");
+                    return RefuseCount(kUncountable, &member);
                 }
                 count *= static_cast<std::uint64_t>(size);
             }
@@ -353,19 +355,30 @@ private:
         return S_OK;
     }
 
-    // Rejects counts the remaining input cannot possibly hold before anything is allocated.
-    HRESULT CheckCount(std::uint64_t count, std::uint64_t valuesPerElement, const std::string& what) const {
+    // Rejects counts the remaining input cannot possibly hold before anything is allocated; the
+    // elements are those of an array member, or of a counted list without one.
+    HRESULT CheckCount(std::uint64_t count, std::uint64_t valuesPerElement, const SMember* member) const {
         if (count == 0) return S_OK;
         const std::uint64_t values = valuesPerElement == 0 ? 1 : valuesPerElement;
         const std::uint64_t available = m_lexer.RemainingBytes() / TLexer::kMinimumValueBytes;
         if (values <= available && count <= available / values) return S_OK;
+        return RefuseCount(count, member);
+    }
+
+    // The reasons of failures met while reading values, kept out of the loops that read them.
+    [[gnu::cold, gnu::noinline]] HRESULT RefuseCount(std::uint64_t count, const SMember* member) const {
+        const std::string what = member != nullptr ? "array " + Printable(member->name) : "a list";
+        if (count == kUncountable) return Fail(what + " is too large");
         return Fail(what + " of " + std::to_string(count) + " elements is longer than the rest of the data");
+    }
+    [[gnu::cold, gnu::noinline]] HRESULT RefuseValue(std::int64_t value, const SMember& member) const {
+        return Fail(std::to_string(value) + " does not fit " + KeywordOf(member.primitive) + " " + Printable(member.name));
     }
 
     HRESULT ReadMember(const SMember& member, std::uint64_t count, std::size_t slot) {
         if (member.primitive != EPrimitive::None) return ReadPrimitives(member, count, slot);
         const STemplate& used = m_document.templates.At(member.templateIndex);
-        XFILE_TRY(CheckCount(count, used.minimumValues, "array " + Printable(member.name)));
+        XFILE_TRY(CheckCount(count, used.minimumValues, &member));
         const std::size_t values = static_cast<std::size_t>(count) * used.flatValues;
         if (used.flatKind == EFlatKind::Floats) return m_lexer.ReadFloats(m_document.data.Append(values * 4), values);
         if (used.flatKind == EFlatKind::DWords) return m_lexer.ReadDWords(m_document.data.Append(values * 4), values);
@@ -396,7 +409,7 @@ private:
         std::int64_t count = 0;
         XFILE_TRY(m_lexer.ReadInteger(count));
         if (count < 0 || count > UINT32_MAX) return Fail("count " + std::to_string(count) + " is out of range");
-        XFILE_TRY(CheckCount(static_cast<std::uint64_t>(count), 1, "a list"));
+        XFILE_TRY(CheckCount(static_cast<std::uint64_t>(count), 1, nullptr));
         const auto n = static_cast<std::size_t>(count);
         std::uint8_t* packed = m_document.data.Append(4 + 4 * n);
         const auto count32 = static_cast<std::uint32_t>(count);
@@ -406,7 +419,7 @@ private:
 
     HRESULT ReadPrimitives(const SMember& member, std::uint64_t count, std::size_t slot) {
         const EPrimitive primitive = member.primitive;
-        XFILE_TRY(CheckCount(count, 1, "array " + Printable(member.name)));
+        XFILE_TRY(CheckCount(count, 1, &member));
         const auto n = static_cast<std::size_t>(count);
         switch (primitive) {
         case EPrimitive::Float: return m_lexer.ReadFloats(m_document.data.Append(n * 4), n);
@@ -448,9 +461,7 @@ private:
             XFILE_TRY(m_lexer.ReadInteger(value));
             // Binary lists hold 32-bit patterns: a negative CHAR or SWORD arrives as its DWORD.
             if (bytes < 4 && value > INT32_MAX && value <= UINT32_MAX) value -= std::int64_t{1} << 32;
-            if (!IntegerFits(primitive, value)) {
-                return Fail(std::to_string(value) + " does not fit " + KeywordOf(primitive) + " " + Printable(member.name));
-            }
+            if (!IntegerFits(primitive, value)) return RefuseValue(value, member);
             // Sizes are unsigned however the member is spelt: keep the value as its bits read.
             const auto bits = static_cast<std::uint32_t>(value);
             if (slot != kNoSlot) m_memberValues[slot] = bytes == 4 ? bits : bits & ((1u << (8 * bytes)) - 1);
