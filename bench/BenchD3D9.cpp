@@ -49,10 +49,14 @@ CBenchDevice::~CBenchDevice() {
     UnregisterClassA(kWindowClass, nullptr);
 }
 
-int RunOffscreen(int argc, char** argv) {
+void PrepareOffscreen() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     mallopt(M_TRIM_THRESHOLD, -1);
     mallopt(M_MMAP_MAX, 0);
+}
+
+int RunOffscreen(int argc, char** argv) {
+    PrepareOffscreen();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -23,11 +23,14 @@ private:
     IDirect3DDevice9* device_ = nullptr;
 };
 
-// Runs the registered benchmarks without a display. Freed memory stays with the process, as in a
-// game that draws frame after frame: the software rasteriser allocates and frees its frame memory
-// every frame, and with the default policy the allocator hands the top of the heap back to the
-// kernel and faults it in again on the next frame, by an amount that depends on the heap the
+// Windows and devices made after this need no display. Freed memory stays with the process, as in
+// a game that draws frame after frame: the software rasteriser allocates and frees its frame
+// memory every frame, and with the default policy the allocator hands the top of the heap back to
+// the kernel and faults it in again on the next frame, by an amount that depends on the heap the
 // previous benchmark left (that cost once doubled whichever variant ran first).
+void PrepareOffscreen();
+
+// Runs the registered benchmarks after PrepareOffscreen.
 int RunOffscreen(int argc, char** argv);
 
 }  // namespace bench
