@@ -9,6 +9,7 @@
 #include "Vekt-Common/Interface/IOSWindow.h"
 #include "Vekt-Common/Interface/Log.h"
 #include "Vekt-Render/DirectX/CBufferManagerDX.h"
+#include "Vekt-Render/DirectX/CMeshManagerDX.h"
 #include "Vekt-Render/DirectX/CRenderManagerDX.h"
 #include "Vekt-Render/DirectX/CTextureManagerDX.h"
 
@@ -531,7 +532,10 @@ IRenderManager* CRenderDeviceDX::CreateRenderManager() {
 }
 
 IMeshManager* CRenderDeviceDX::CreateMeshManager() {
-    return nullptr;
+    return VEKT_GUARD("vekt::CRenderDeviceDX::CreateMeshManager", [&]() -> IMeshManager* {
+        if (GetResourceManager() == nullptr) return nullptr;
+        return new (std::nothrow) CMeshManagerDX(GetResourceManager());
+    });
 }
 
 // --- Frames ---

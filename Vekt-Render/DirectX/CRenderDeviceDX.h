@@ -61,7 +61,7 @@ protected:
     void StopDevice() override;
     void BuildSystemProfile() override;
     IBufferManager* CreateBufferManager() override;
-    // None without a resource manager, or when memory runs out.
+    // The texture and mesh managers: none without a resource manager, or when memory runs out.
     ITextureManager* CreateTextureManager() override;
     IRenderManager* CreateRenderManager() override;
     // The mesh manager on Direct3D is made here once it exists; until then a started device has none.

@@ -2,7 +2,6 @@
 // A started Direct3D device with its texture manager, adapter 0 reporting chosen texture limits,
 // and a folder of its own for the images a test writes.
 
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "DeviceDXFixture.h"
+#include "PngFile.h"
 #include "Vekt-Render/CTexture.h"
 #include "Vekt-Render/CTextureManager.h"
 
@@ -21,8 +21,7 @@ namespace test_texture {
 
 using namespace vekt;
 
-// Colour of the texel at (x, y) as 0xAARRGGBB.
-using FTexel = std::function<std::uint32_t(unsigned x, unsigned y)>;
+using test_images::FTexel;
 
 inline FTexel Solid(std::uint32_t colour) {
     return [colour](unsigned, unsigned) { return colour; };
@@ -55,28 +54,8 @@ protected:
     // A PNG in the test's folder: with an alpha channel when any texel is not opaque (read as
     // kA8R8G8B8), else without (read as kX8R8G8B8).
     std::string WritePng(const std::string& name, unsigned width, unsigned height, const FTexel& texel) {
-        std::vector<std::uint32_t> pixels(std::size_t(width) * height);
-        bool opaque = true;
-        for (unsigned y = 0; y < height; ++y) {
-            for (unsigned x = 0; x < width; ++x) {
-                const std::uint32_t colour = texel(x, y);
-                pixels[std::size_t(y) * width + x] = colour;
-                opaque = opaque && (colour >> 24) == 0xFF;
-            }
-        }
-        std::vector<std::uint8_t> bytes;
-        for (const std::uint32_t colour : pixels) {
-            // Blue, green, red and, with alpha, alpha: 0xAARRGGBB in little-endian order.
-            for (int shift = 0; shift < (opaque ? 24 : 32); shift += 8) bytes.push_back(std::uint8_t(colour >> shift));
-        }
-        png_image image;
-        std::memset(&image, 0, sizeof(image));
-        image.version = PNG_IMAGE_VERSION;
-        image.width = width;
-        image.height = height;
-        image.format = opaque ? PNG_FORMAT_BGR : PNG_FORMAT_BGRA;
         const std::string path = (folder / name).string();
-        EXPECT_NE(0, png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr));
+        EXPECT_TRUE(test_images::WritePngFile(path, width, height, texel));
         return path;
     }
 
