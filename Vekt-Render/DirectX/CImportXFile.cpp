@@ -12,6 +12,7 @@
 #include "Vekt-Common/Interface/Exceptions.h"
 #include "Vekt-Common/Interface/Log.h"
 #include "Vekt-Render/CResourceManager.h"
+#include "Vekt-Render/DirectX/CComRef.h"
 
 namespace vekt {
 
@@ -36,30 +37,6 @@ EResult Invalid(int level, const char* warning) {
     return kInvalidFormat;
 }
 
-// Holds one reference of a D3DXFile object and gives it back.
-template <class T>
-class CXFileRef {
-public:
-    CXFileRef() = default;
-    ~CXFileRef() { Reset(); }
-    CXFileRef(const CXFileRef&) = delete;
-    CXFileRef& operator=(const CXFileRef&) = delete;
-
-    T** Out() {
-        Reset();
-        return &object_;
-    }
-    T* Get() const { return object_; }
-    T* operator->() const { return object_; }
-    void Reset() {
-        if (object_ != nullptr) object_->Release();
-        object_ = nullptr;
-    }
-
-private:
-    T* object_ = nullptr;
-};
-
 template <class TParent>
 EResult GetXFileNumChildren(TParent* parent, SIZE_T& count) {
     return VEKT_GUARD("vekt::CImportXFile::GetXFileNumChildren", [&] {
@@ -69,7 +46,7 @@ EResult GetXFileNumChildren(TParent* parent, SIZE_T& count) {
 }
 
 template <class TParent>
-EResult GetXFileChild(TParent* parent, SIZE_T index, CXFileRef<ID3DXFileData>& child, GUID& type) {
+EResult GetXFileChild(TParent* parent, SIZE_T index, CComRef<ID3DXFileData>& child, GUID& type) {
     return VEKT_GUARD("vekt::CImportXFile::GetXFileChild", [&] {
         const HRESULT result = parent->GetChild(index, child.Out());
         if (result == D3DXFERR_NOMOREOBJECTS) VEKT_FATAL("Invalid child ID");
@@ -85,7 +62,7 @@ EResult ForEachChild(TParent* parent, Visit&& visit) {
     SIZE_T count = 0;
     EResult result = GetXFileNumChildren(parent, count);
     for (SIZE_T i = 0; result == kOK && i < count; ++i) {
-        CXFileRef<ID3DXFileData> child;
+        CComRef<ID3DXFileData> child;
         GUID type{};
         result = GetXFileChild(parent, i, child, type);
         if (result == kOK) result = visit(child.Get(), type);
@@ -317,10 +294,10 @@ EResult CImportXFile::ImportFile(const std::string& path) {
         if (!IsXFile(path)) return kFileError;
         EResult result = kOK;
         try {
-            CXFileRef<ID3DXFile> file;
+            CComRef<ID3DXFile> file;
             result = PrepareXFileObject(file.Out());
             if (result != kOK) return result;
-            CXFileRef<ID3DXFileEnumObject> enumObject;
+            CComRef<ID3DXFileEnumObject> enumObject;
             result = GetXFileEnumerator(file.Get(), path, enumObject.Out());
             if (result != kOK) return result;
             result = ParseXFile(enumObject.Get());

@@ -9,6 +9,7 @@
 #include "Vekt-Common/Interface/IOSWindow.h"
 #include "Vekt-Common/Interface/Log.h"
 #include "Vekt-Render/DirectX/CBufferManagerDX.h"
+#include "Vekt-Render/DirectX/CRenderManagerDX.h"
 
 namespace vekt {
 
@@ -494,7 +495,8 @@ ITextureManager* CRenderDeviceDX::CreateTextureManager() {
 }
 
 IRenderManager* CRenderDeviceDX::CreateRenderManager() {
-    return nullptr;
+    return VEKT_GUARD("vekt::CRenderDeviceDX::CreateRenderManager",
+                      [&]() -> IRenderManager* { return new (std::nothrow) CRenderManagerDX(device_); });
 }
 
 IMeshManager* CRenderDeviceDX::CreateMeshManager() {
