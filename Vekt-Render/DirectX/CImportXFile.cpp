@@ -13,6 +13,7 @@
 #include "Vekt-Common/Interface/Log.h"
 #include "Vekt-Render/CResourceManager.h"
 #include "Vekt-Render/DirectX/CComRef.h"
+#include "Vekt-Render/FileSystemPath.h"
 
 namespace vekt {
 
@@ -273,7 +274,7 @@ CImportXFile::~CImportXFile() = default;
 bool CImportXFile::IsXFile(const std::string& path) {
     return VEKT_GUARD("vekt::CImportXFile::IsXFile", [&] {
         if (path.empty()) return false;
-        std::ifstream file(path, std::ios::binary);
+        std::ifstream file(FileSystemPath(path), std::ios::binary);
         char signature[4] = {};
         return file.read(signature, sizeof(signature)) && std::memcmp(signature, "xof ", 4) == 0;
     });
@@ -510,6 +511,8 @@ EResult CImportXFile::ReadNormalData(ID3DXFileData* object, SXFileMesh& mesh) {
             }
             if (corners >= 3) fan += corners - 2;
         }
+        // No normals read (no faces then either): the mesh has none, not a zero one per vertex.
+        if (numNormals == 0) return kOK;
 
         // One normal per vertex; a position that no face uses has none.
         mesh.normals.resize(matcher.NumVertices());
@@ -564,17 +567,10 @@ EResult CImportXFile::ReadMaterialData(ID3DXFileData* object, SXFileMesh& mesh) 
         if (mesh.hasMaterialList) return Invalid(2, "Multiple material lists in X-File mesh");
         mesh.hasMaterialList = true;
         constexpr const char* kWrongMaterialCount = "Incorrect number of materials in X-File mesh";
-        SIZE_T numChildren = 0;
-        EResult result = GetXFileNumChildren(object, numChildren);
-        if (result != kOK) return result;
-
         CLockedData data(object);
         std::uint32_t numMaterials = 0;
         std::uint32_t numFaceIndexes = 0;
         if (!data.ReadUInt(numMaterials) || !data.ReadUInt(numFaceIndexes)) return Invalid(2, kParseError);
-        // Every material is a child object, so a larger count cannot be satisfied.
-        if (numMaterials > numChildren) return Invalid(2, kWrongMaterialCount);
-        mesh.materials.resize(numMaterials);
 
         const auto numPolygons = mesh.faceSizes.size();
         const bool oneForAll = numFaceIndexes == 1 && numPolygons != 1;
@@ -605,17 +601,19 @@ EResult CImportXFile::ReadMaterialData(ID3DXFileData* object, SXFileMesh& mesh) 
         }
         data.Unlock();
 
-        std::uint32_t numRead = 0;
-        result = ForEachChild(object, [&](ID3DXFileData* child, const GUID& type) {
+        // Each material is made as its object is read, never from the count alone: a count that
+        // no file holds then costs nothing, and the count is judged once the objects are read.
+        mesh.materials.clear();
+        const EResult result = ForEachChild(object, [&](ID3DXFileData* child, const GUID& type) {
             if (type != TID_D3DRMMaterial) {
                 gLog.Warn(3, "Unexpected data object type in X-File material list");
                 return kOK;
             }
-            if (numRead >= numMaterials) return Invalid(2, kWrongMaterialCount);
-            return ReadMaterial(child, mesh.materials[numRead++]);
+            if (mesh.materials.size() >= numMaterials) return Invalid(2, kWrongMaterialCount);
+            return ReadMaterial(child, mesh.materials.emplace_back());
         });
         if (result != kOK) return result;
-        if (numRead != numMaterials) return Invalid(2, kWrongMaterialCount);
+        if (mesh.materials.size() != numMaterials) return Invalid(2, kWrongMaterialCount);
         return kOK;
     });
 }
