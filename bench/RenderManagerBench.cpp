@@ -26,11 +26,9 @@
 #include <vector>
 
 #include "BenchCube.h"
+#include "BenchDevice.h"
 #include "Platform/D3DX9/D3DX9Shader.h"
-#include "Vekt-Common/Interface/IEventReceiver.h"
-#include "Vekt-Common/Interface/IOSWindow.h"
 #include "Vekt-Render/CRenderManager.h"
-#include "Vekt-Render/CWindowReceiver.h"
 #include "Vekt-Render/DirectX/CIndexBufferDX.h"
 #include "Vekt-Render/DirectX/CRenderDeviceDX.h"
 #include "Vekt-Render/DirectX/CVertexBufferDX.h"
@@ -51,11 +49,6 @@ using SVertex = bench::SCubeVertex;
 const SMeshDataStruct kVertexLayout = {{kFloat3, kPosition0}, {kColour, kDiffuse}};
 const SMeshDataStruct kIndexLayout = {{kUShort1, kIndex}};
 
-class CIgnoringReceiver : public IEventReceiver {
-public:
-    void OnEvent(const SEvent&) override {}
-};
-
 // Half the buckets cull back faces, half draw both sides: two processes.
 SRenderState BucketState(int bucket) {
     SRenderState state;
@@ -68,10 +61,8 @@ SRenderState BucketState(int bucket) {
 // The engine's device with one vertex and one index root holding a cube per bucket, the
 // buckets, and a record and world matrix per primitive. Made once for both benchmarks.
 struct SScene {
-    CIgnoringReceiver input;
-    std::unique_ptr<CRenderDeviceDX> device;
-    std::unique_ptr<CWindowReceiver> windowReceiver;
-    std::unique_ptr<IOSWindow> window;
+    bench::SEngineDevice engine{"RenderManagerBench", kSize, kSize};
+    CRenderDeviceDX* device = engine.device.get();
     CRenderManager* renderManager = nullptr;
     IBuffer* vertices[kBuckets] = {};
     IBuffer* indices[kBuckets] = {};
@@ -82,19 +73,11 @@ struct SScene {
     bool ready = false;
 
     SScene() {
-        device = std::make_unique<CRenderDeviceDX>("");
-        windowReceiver = std::make_unique<CWindowReceiver>(device.get());
-        window.reset(CreateOSWindow("RenderManagerBench", &input, windowReceiver.get(), kSize, kSize));
-        if (window == nullptr || device->Start(window.get(), kWindowedMode, kHardware, 0, 1) != kOK) return;
+        if (!engine.started) return;
         renderManager = dynamic_cast<CRenderManager*>(device->GetRenderManager());
         ready = renderManager != nullptr && MakeBuffers() && MakeBuckets();
         MakePrimitives();
     }
-    ~SScene() {
-        device.reset();
-        if (window != nullptr) window->Destroy();
-    }
-
     bool MakeBuffers() {
         std::vector<SVertex> cubeVertices;
         std::vector<WORD> cubeIndices;

@@ -9,7 +9,9 @@
 #include "Vekt-Common/Interface/IOSWindow.h"
 #include "Vekt-Common/Interface/Log.h"
 #include "Vekt-Render/DirectX/CBufferManagerDX.h"
+#include "Vekt-Render/DirectX/CMeshManagerDX.h"
 #include "Vekt-Render/DirectX/CRenderManagerDX.h"
+#include "Vekt-Render/DirectX/CTextureManagerDX.h"
 
 namespace vekt {
 
@@ -517,7 +519,11 @@ IBufferManager* CRenderDeviceDX::CreateBufferManager() {
 }
 
 ITextureManager* CRenderDeviceDX::CreateTextureManager() {
-    return nullptr;
+    return VEKT_GUARD("vekt::CRenderDeviceDX::CreateTextureManager", [&]() -> ITextureManager* {
+        // Without a resource manager (memory ran out making it) there is nothing to keep textures in.
+        if (GetResourceManager() == nullptr) return nullptr;
+        return new (std::nothrow) CTextureManagerDX(GetResourceManager(), device_, &caps_);
+    });
 }
 
 IRenderManager* CRenderDeviceDX::CreateRenderManager() {
@@ -526,7 +532,10 @@ IRenderManager* CRenderDeviceDX::CreateRenderManager() {
 }
 
 IMeshManager* CRenderDeviceDX::CreateMeshManager() {
-    return nullptr;
+    return VEKT_GUARD("vekt::CRenderDeviceDX::CreateMeshManager", [&]() -> IMeshManager* {
+        if (GetResourceManager() == nullptr) return nullptr;
+        return new (std::nothrow) CMeshManagerDX(GetResourceManager());
+    });
 }
 
 // --- Frames ---

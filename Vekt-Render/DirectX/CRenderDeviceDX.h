@@ -61,10 +61,10 @@ protected:
     void StopDevice() override;
     void BuildSystemProfile() override;
     IBufferManager* CreateBufferManager() override;
-    // The texture, render and mesh managers on Direct3D are made here once they exist; until
-    // then a started device has none.
+    // The texture and mesh managers: none without a resource manager, or when memory runs out.
     ITextureManager* CreateTextureManager() override;
     IRenderManager* CreateRenderManager() override;
+    // The mesh manager on Direct3D is made here once it exists; until then a started device has none.
     IMeshManager* CreateMeshManager() override;
 
     void ProfileFormat(D3DFORMAT format);

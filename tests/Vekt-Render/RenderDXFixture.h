@@ -36,6 +36,11 @@ inline ::testing::AssertionResult ColourNear(std::uint32_t actual, std::uint32_t
 }
 
 class RenderDXTest : public DeviceDXTest {
+public:
+    // Clip-space coordinates of a back-buffer pixel position.
+    static float ClipX(float x) { return x / kWidth * 2.0f - 1.0f; }
+    static float ClipY(float y) { return 1.0f - y / kHeight * 2.0f; }
+
 protected:
     static constexpr std::uint32_t kGroup = 7;
 
@@ -88,10 +93,6 @@ protected:
     static std::uint32_t Pixel(const std::vector<std::uint32_t>& picture, int x, int y) {
         return picture[std::size_t(y) * kWidth + x] & 0xFFFFFFu;
     }
-
-    // Clip-space coordinates of a back-buffer pixel position.
-    static float ClipX(float x) { return x / kWidth * 2.0f - 1.0f; }
-    static float ClipY(float y) { return 1.0f - y / kHeight * 2.0f; }
 
     IBufferManager* buffers = nullptr;
     CRenderManager* renderer = nullptr;

@@ -10,6 +10,7 @@
 
 #include "MemoryBuffer.h"
 #include "Vekt-Render/CRenderDevice.h"
+#include "Vekt-Render/CMeshManager.h"
 #include "Vekt-Render/CRenderManager.h"
 
 namespace test_device {
@@ -171,7 +172,9 @@ protected:
         return new CNotingManager<CBareTextureManager>(&events, "texture");
     }
     IRenderManager* CreateRenderManager() override { return new CNotingManager<CBareRenderManager>(&events, "render"); }
-    IMeshManager* CreateMeshManager() override { return new CNotingManager<IMeshManager>(&events, "mesh"); }
+    IMeshManager* CreateMeshManager() override {
+        return new CNotingManager<CMeshManager>(&events, "mesh", GetResourceManager());
+    }
 };
 
 }  // namespace test_device
