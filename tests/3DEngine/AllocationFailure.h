@@ -1,6 +1,7 @@
 #pragma once
-// Replaces the program's global operator new so that a test can make memory run out: while
-// armed, every allocation of at least the given size throws std::bad_alloc.
+// Replaces the program's global operators new and delete (all but the aligned forms) so that a
+// test can make memory run out: while armed, every allocation of at least the given size fails,
+// with std::bad_alloc or, from the nothrow forms, null.
 
 #include <cstddef>
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "3DEngine/IrrlichtEngine.h"
+#include "LoadedLibraries.h"
 #include "Mora-Engine/Mora-Engine.h"
 #include "Platform/Win32/Testing.h"
 
@@ -24,6 +25,7 @@ protected:
         engine = mora::New3DEngine(mora::kIrrlicht);
         ASSERT_NE(engine, nullptr);
         engine->StartWindowed(kWidth, kHeight);
+        KeepLoadedLibrariesLoaded();  // the GL driver among them
         engine->AddMediaFolder(kMediaFolder);
     }
 
