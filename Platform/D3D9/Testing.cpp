@@ -1,7 +1,9 @@
 #include "Platform/D3D9/Testing.h"
 
+#include <algorithm>
 #include <map>
 
+#include "Platform/D3D9/D3D9Caps.h"
 #include "Platform/D3D9/GL/TestSeams.h"
 
 namespace {
@@ -22,12 +24,15 @@ std::vector<D3DDISPLAYMODE>& Modes() {
 }
 
 UINT g_maxBackBuffers = D3DPRESENT_BACK_BUFFERS_MAX;
+d3d9_testing::STextureLimits g_textureLimits;
 
 }  // namespace
 
 namespace d3d9_testing {
 
 void SetAdapterModes(const std::vector<D3DDISPLAYMODE>& modes) { Modes() = modes; }
+
+void SetTextureLimits(const STextureLimits& limits) { g_textureLimits = limits; }
 
 void InjectFailure(const std::string& call, HRESULT result, int times) {
     if (times > 0) Injected()[call] = SInjected{result, times};
@@ -41,6 +46,7 @@ void ResetAll() {
     Modes().clear();
     ClearInjectedFailures();
     g_maxBackBuffers = D3DPRESENT_BACK_BUFFERS_MAX;
+    g_textureLimits = STextureLimits{};
 }
 
 }  // namespace d3d9_testing
@@ -60,5 +66,12 @@ HRESULT InjectedFailure(const char* call) {
 const std::vector<D3DDISPLAYMODE>& ChosenAdapterModes() { return Modes(); }
 
 UINT MaxBackBufferCount() { return g_maxBackBuffers; }
+
+STextureRules TextureRules(UINT glMaxSize) {
+    const auto limit = [&](UINT chosen) { return chosen != 0 ? std::min(chosen, glMaxSize) : glMaxSize; };
+    return STextureRules{(g_textureLimits.textureCaps & D3DPTEXTURECAPS_POW2) != 0,
+                         (g_textureLimits.textureCaps & D3DPTEXTURECAPS_SQUAREONLY) != 0,
+                         limit(g_textureLimits.maxWidth), limit(g_textureLimits.maxHeight)};
+}
 
 }  // namespace d3d9

@@ -12,6 +12,18 @@ namespace d3d9_testing {
 // ones SDL finds. Applies to Direct3D objects created afterwards; an empty list restores SDL's.
 void SetAdapterModes(const std::vector<D3DDISPLAYMODE>& modes);
 
+// Texture limits adapter 0 reports in its caps and every device enforces in CreateTexture, so that
+// tests can reach the branches of size checks written for restrictive hardware: D3DPTEXTURECAPS_POW2
+// and D3DPTEXTURECAPS_SQUAREONLY in textureCaps are added to TextureCaps (sizes must then be powers
+// of two, or width equal height), and a maximum of 0 leaves GL's own maximum. Takes effect at once,
+// for devices that exist too.
+struct STextureLimits {
+    DWORD textureCaps = 0;
+    UINT maxWidth = 0;
+    UINT maxHeight = 0;
+};
+void SetTextureLimits(const STextureLimits& limits);
+
 // The next `times` calls of the named operation fail with `result` before doing anything.
 // Names are "Interface::Method": "IDirect3D9::CreateDevice", "IDirect3DDevice9::Present",
 // "IDirect3DDevice9::Reset", "IDirect3DDevice9::TestCooperativeLevel",

@@ -13,7 +13,7 @@ struct PALETTEENTRY {
     BYTE peBlue;
     BYTE peFlags;
 };
-#include "Platform/D3DX9/D3DX9Types.h"  // D3DXERR_INVALIDDATA
+#include "Platform/D3DX9/D3DX9Types.h"  // D3DXERR_INVALIDDATA, D3DX_DEFAULT
 
 enum D3DXIMAGE_FILEFORMAT : DWORD {
     D3DXIFF_BMP = 0,
@@ -38,7 +38,6 @@ struct D3DXIMAGE_INFO {
 };
 
 // Filters for scaling an image into a rectangle of another size.
-constexpr DWORD D3DX_DEFAULT = 0xFFFFFFFFu;
 constexpr DWORD D3DX_FILTER_NONE = 1;
 constexpr DWORD D3DX_FILTER_POINT = 2;
 constexpr DWORD D3DX_FILTER_LINEAR = 3;

@@ -40,6 +40,13 @@ struct D3DXMATRIX {
     };
 };
 
+struct D3DXVECTOR3 {
+    float x, y, z;
+};
+
 struct D3DXVECTOR4 {
     float x, y, z, w;
 };
+
+// "Choose for me" in sizes, level counts, formats and filters.
+constexpr DWORD D3DX_DEFAULT = 0xFFFFFFFFu;

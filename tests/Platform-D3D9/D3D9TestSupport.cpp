@@ -196,11 +196,50 @@ void DeviceTest::DrawColourRect(float x1, float y1, float x2, float y2, float z,
                         {0, 1, 2, 0, 2, 3});
 }
 
+void DeviceTest::UseTexturedQuad() {
+    if (texturedVertexShader_ == nullptr) {
+        ASSERT_EQ(device_->CreateVertexShader(Code(kShaderCodeVertex, kTexturedVertexShader).data(),
+                                              &texturedVertexShader_),
+                  D3D_OK);
+        ASSERT_EQ(device_->CreatePixelShader(Code(kShaderCodePixel, kTexturedPixelShader).data(), &texturedPixelShader_),
+                  D3D_OK);
+        const D3DVERTEXELEMENT9 elements[] = {
+            {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+            {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+            D3DDECL_END(),
+        };
+        ASSERT_EQ(device_->CreateVertexDeclaration(elements, &texturedDeclaration_), D3D_OK);
+        const STexturedVertex quad[4] = {
+            {-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {1, -1, 0.5f, 1, 1}};
+        ASSERT_EQ(device_->CreateVertexBuffer(sizeof(quad), 0, 0, D3DPOOL_MANAGED, &quadBuffer_, nullptr), D3D_OK);
+        void* data = nullptr;
+        ASSERT_EQ(quadBuffer_->Lock(0, 0, &data, 0), D3D_OK);
+        std::memcpy(data, quad, sizeof(quad));
+        ASSERT_EQ(quadBuffer_->Unlock(), D3D_OK);
+    }
+    device_->SetVertexShader(texturedVertexShader_);
+    device_->SetPixelShader(texturedPixelShader_);
+    device_->SetVertexDeclaration(texturedDeclaration_);
+    device_->SetStreamSource(0, quadBuffer_, 0, sizeof(STexturedVertex));
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+}
+
+void DeviceTest::DrawTexturedQuad() {
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+}
+
 void DeviceTest::ReleasePipeline() {
     if (device_ != nullptr) {
         device_->SetStreamSource(0, nullptr, 0, 0);
         device_->SetIndices(nullptr);
+        device_->SetTexture(0, nullptr);
     }
+    SafeRelease(quadBuffer_);
+    SafeRelease(texturedDeclaration_);
+    SafeRelease(texturedVertexShader_);
+    SafeRelease(texturedPixelShader_);
     SafeRelease(vertexBuffer_);
     SafeRelease(indexBuffer_);
     SafeRelease(colourDeclaration_);

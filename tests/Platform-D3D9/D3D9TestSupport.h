@@ -61,6 +61,10 @@ protected:
     static constexpr int kWidth = 64;
     static constexpr int kHeight = 48;
 
+    DeviceTest() : DeviceTest(kWidth, kHeight) {}
+    // A device on a window of another client size (DrawColourRect assumes the default one).
+    DeviceTest(int width, int height) : window_(width, height) {}
+
     void SetUp() override;
     void TearDown() override;
 
@@ -76,9 +80,14 @@ protected:
     void DrawColourTriangles(const std::vector<SColourVertex>& vertices, const std::vector<WORD>& indices);
     // A rectangle of D3D screen pixels [x1, x2) × [y1, y2) at depth z.
     void DrawColourRect(float x1, float y1, float x2, float y2, float z, D3DCOLOR colour);
+    // Binds the textured shader pair, its declaration and a quad over the whole target whose
+    // texture coordinate (0, 0) is the top-left corner; culling off.
+    void UseTexturedQuad();
+    // Draws that quad in a scene with whatever texture and sampler states are set.
+    void DrawTexturedQuad();
     void ReleasePipeline();
 
-    CTestWindow window_{kWidth, kHeight};
+    CTestWindow window_;
     IDirect3D9* direct3d_ = nullptr;
     IDirect3DDevice9* device_ = nullptr;
     IDirect3DVertexShader9* colourVertexShader_ = nullptr;
@@ -86,6 +95,10 @@ protected:
     IDirect3DVertexDeclaration9* colourDeclaration_ = nullptr;
     IDirect3DVertexBuffer9* vertexBuffer_ = nullptr;
     IDirect3DIndexBuffer9* indexBuffer_ = nullptr;
+    IDirect3DVertexShader9* texturedVertexShader_ = nullptr;
+    IDirect3DPixelShader9* texturedPixelShader_ = nullptr;
+    IDirect3DVertexDeclaration9* texturedDeclaration_ = nullptr;
+    IDirect3DVertexBuffer9* quadBuffer_ = nullptr;
 };
 
 }  // namespace d3d9_test

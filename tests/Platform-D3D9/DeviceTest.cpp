@@ -216,6 +216,67 @@ TEST_F(DeviceLifeTest, ResourcesHoldTheDeviceAndBindingsDoNotCount) {
     EXPECT_EQ(direct3d->Release(), 2u);  // the test's reference and the device's
 }
 
+TEST_F(DeviceLifeTest, BindingsAndConstantsReadBackAsTheyWereSet) {
+    UseColourPipeline();
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+    ASSERT_EQ(device_->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr), D3D_OK);
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    device_->SetStreamSource(2, buffer, 8, 16);
+    device_->SetIndices(indices);
+    device_->SetTexture(3, texture);
+    const float constants[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    device_->SetVertexShaderConstantF(10, constants, 2);
+    device_->SetPixelShaderConstantF(5, constants + 4, 1);
+
+    IDirect3DVertexBuffer9* boundBuffer = nullptr;
+    UINT offset = 0, stride = 0;
+    ASSERT_EQ(device_->GetStreamSource(2, &boundBuffer, &offset, &stride), D3D_OK);
+    EXPECT_EQ(boundBuffer, buffer);
+    EXPECT_EQ(offset, 8u);
+    EXPECT_EQ(stride, 16u);
+    EXPECT_EQ(boundBuffer->Release(), 1u);  // Get added a reference for the caller
+    ASSERT_EQ(device_->GetStreamSource(1, &boundBuffer, &offset, &stride), D3D_OK);
+    EXPECT_EQ(boundBuffer, nullptr);
+    IDirect3DIndexBuffer9* boundIndices = nullptr;
+    ASSERT_EQ(device_->GetIndices(&boundIndices), D3D_OK);
+    EXPECT_EQ(boundIndices, indices);
+    EXPECT_EQ(boundIndices->Release(), 1u);
+    IDirect3DBaseTexture9* boundTexture = nullptr;
+    ASSERT_EQ(device_->GetTexture(3, &boundTexture), D3D_OK);
+    EXPECT_EQ(boundTexture, texture);
+    EXPECT_EQ(boundTexture->Release(), 1u);
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device_->GetVertexDeclaration(&declaration), D3D_OK);
+    EXPECT_EQ(declaration, colourDeclaration_);
+    declaration->Release();
+    IDirect3DVertexShader9* vertexShader = nullptr;
+    IDirect3DPixelShader9* pixelShader = nullptr;
+    ASSERT_EQ(device_->GetVertexShader(&vertexShader), D3D_OK);
+    ASSERT_EQ(device_->GetPixelShader(&pixelShader), D3D_OK);
+    EXPECT_EQ(vertexShader, colourVertexShader_);
+    EXPECT_EQ(pixelShader, colourPixelShader_);
+    vertexShader->Release();
+    pixelShader->Release();
+    float read[8] = {};
+    ASSERT_EQ(device_->GetVertexShaderConstantF(10, read, 2), D3D_OK);
+    EXPECT_EQ(std::vector<float>(read, read + 8), std::vector<float>(constants, constants + 8));
+    ASSERT_EQ(device_->GetPixelShaderConstantF(5, read, 1), D3D_OK);
+    EXPECT_EQ(read[0], 5.0f);
+    EXPECT_EQ(device_->GetVertexShaderConstantF(255, read, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->GetTexture(16, &boundTexture), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->GetIndices(nullptr), D3DERR_INVALIDCALL);
+
+    device_->SetStreamSource(2, nullptr, 0, 0);
+    device_->SetIndices(nullptr);
+    device_->SetTexture(3, nullptr);
+    EXPECT_EQ(buffer->Release(), 0u);
+    EXPECT_EQ(indices->Release(), 0u);
+    EXPECT_EQ(texture->Release(), 0u);
+}
+
 }  // namespace
 }  // namespace d3d9_test
 

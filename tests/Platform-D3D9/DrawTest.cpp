@@ -1,5 +1,6 @@
 // Pictures drawn through the layer and read back: where Direct3D 9 would put them.
 
+#include <algorithm>
 #include <cstring>
 
 #include "D3D9TestSupport.h"
@@ -178,38 +179,10 @@ TEST_F(DrawTest, TextureFilledThroughLockRectIsSampledTopRowFirst) {
     std::memcpy(static_cast<BYTE*>(locked.pBits) + locked.Pitch, bottom, 8);
     ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
 
-    IDirect3DVertexShader9* vertexShader = nullptr;
-    IDirect3DPixelShader9* pixelShader = nullptr;
-    IDirect3DVertexDeclaration9* declaration = nullptr;
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    ASSERT_EQ(device_->CreateVertexShader(Code(kShaderCodeVertex, kTexturedVertexShader).data(), &vertexShader), D3D_OK);
-    ASSERT_EQ(device_->CreatePixelShader(Code(kShaderCodePixel, kTexturedPixelShader).data(), &pixelShader), D3D_OK);
-    const D3DVERTEXELEMENT9 elements[] = {
-        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-        {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-        D3DDECL_END(),
-    };
-    ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
-    // A strip over the whole target, texture coordinate (0, 0) at the top-left corner.
-    const STexturedVertex quad[4] = {{-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {1, -1, 0.5f, 1, 1}};
-    ASSERT_EQ(device_->CreateVertexBuffer(sizeof(quad), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT,
-                                          &buffer, nullptr),
-              D3D_OK);
-    void* data = nullptr;
-    ASSERT_EQ(buffer->Lock(0, 0, &data, D3DLOCK_DISCARD), D3D_OK);
-    std::memcpy(data, quad, sizeof(quad));
-    ASSERT_EQ(buffer->Unlock(), D3D_OK);
-
-    device_->SetVertexShader(vertexShader);
-    device_->SetPixelShader(pixelShader);
-    device_->SetVertexDeclaration(declaration);
-    device_->SetStreamSource(0, buffer, 0, sizeof(STexturedVertex));
+    UseTexturedQuad();
     device_->SetTexture(0, texture);
-    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF123456, 1.0f, 0);
-    device_->BeginScene();
-    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
-    device_->EndScene();
+    DrawTexturedQuad();
     const auto picture = ReadBack();
     EXPECT_EQ(Pixel(picture, 4, 4), 0xFF0000u);
     EXPECT_EQ(Pixel(picture, kWidth - 4, 4), 0x00FF00u);
@@ -220,20 +193,50 @@ TEST_F(DrawTest, TextureFilledThroughLockRectIsSampledTopRowFirst) {
     device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
     device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
     device_->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
-    device_->BeginScene();
-    device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
-    device_->EndScene();
+    DrawTexturedQuad();
     const std::uint32_t middle = Pixel(ReadBack(), kWidth / 2, 0);
     EXPECT_NEAR(static_cast<int>((middle >> 16) & 0xFF), 128, 8);
     EXPECT_NEAR(static_cast<int>((middle >> 8) & 0xFF), 128, 8);
 
     device_->SetTexture(0, nullptr);
-    device_->SetStreamSource(0, nullptr, 0, 0);
     EXPECT_EQ(texture->Release(), 0u);
-    EXPECT_EQ(buffer->Release(), 0u);
-    EXPECT_EQ(declaration->Release(), 0u);
-    EXPECT_EQ(vertexShader->Release(), 0u);
-    EXPECT_EQ(pixelShader->Release(), 0u);
+}
+
+// Every texel of level 0 set to one colour through LockRect.
+void FillTexture(IDirect3DTexture9* texture, UINT width, UINT height, std::uint32_t colour) {
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (UINT y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+        std::fill(row, row + width, colour);
+    }
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+}
+
+TEST_F(DrawTest, LockedTexelsReachTheirOwnTextureWhateverIsBoundForDrawing) {
+    UseTexturedQuad();
+    auto drawWith = [&](IDirect3DTexture9* texture) {
+        device_->SetTexture(0, texture);
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF123456, 1.0f, 0);
+        DrawTexturedQuad();
+        return Pixel(ReadBack(), kWidth / 2, kHeight / 2);
+    };
+
+    // The drawn texture stays bound while another one, made after it, is changed.
+    IDirect3DTexture9* drawn = nullptr;
+    IDirect3DTexture9* changed = nullptr;
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &drawn, nullptr), D3D_OK);
+    FillTexture(drawn, 4, 4, 0xFFFF0000);
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &changed, nullptr), D3D_OK);
+    FillTexture(changed, 4, 4, 0xFF0000FF);
+    EXPECT_EQ(drawWith(drawn), 0xFF0000u);
+    FillTexture(changed, 4, 4, 0xFF00FF00);
+    EXPECT_EQ(drawWith(drawn), 0xFF0000u);
+    EXPECT_EQ(drawWith(changed), 0x00FF00u);
+
+    device_->SetTexture(0, nullptr);
+    EXPECT_EQ(drawn->Release(), 0u);
+    EXPECT_EQ(changed->Release(), 0u);
 }
 
 TEST_F(DrawTest, PixelShaderConstantsReachUniformsByRegister) {

@@ -166,7 +166,11 @@ void CAdapter::Caps(D3DCAPS9* caps) const {
                               D3DPTFILTERCAPS_MIPFLINEAR | D3DPTFILTERCAPS_MAGFPOINT | D3DPTFILTERCAPS_MAGFLINEAR;
     caps->TextureAddressCaps = D3DPTADDRESSCAPS_WRAP | D3DPTADDRESSCAPS_MIRROR | D3DPTADDRESSCAPS_CLAMP |
                                D3DPTADDRESSCAPS_BORDER | D3DPTADDRESSCAPS_INDEPENDENTUV | D3DPTADDRESSCAPS_MIRRORONCE;
-    caps->MaxTextureWidth = caps->MaxTextureHeight = maxTextureSize_;
+    const STextureRules rules = TextureRules(maxTextureSize_);
+    if (rules.powerOfTwo) caps->TextureCaps |= D3DPTEXTURECAPS_POW2;
+    if (rules.squareOnly) caps->TextureCaps |= D3DPTEXTURECAPS_SQUAREONLY;
+    caps->MaxTextureWidth = rules.maxWidth;
+    caps->MaxTextureHeight = rules.maxHeight;
     caps->MaxTextureRepeat = 8192;
     caps->MaxTextureAspectRatio = maxTextureSize_;
     caps->MaxAnisotropy = 1;

@@ -13,6 +13,12 @@ bool CConstantRegisters::Set(UINT start, const float* data, UINT count) {
     return true;
 }
 
+bool CConstantRegisters::Get(UINT start, float* data, UINT count) const {
+    if (data == nullptr || start > Count() || count > Count() - start) return false;
+    std::memcpy(data, values_.data() + start * 4, count * 4 * sizeof(float));
+    return true;
+}
+
 void CConstantRegisters::Clear() {
     std::fill(values_.begin(), values_.end(), 0.0f);
     ++version_;

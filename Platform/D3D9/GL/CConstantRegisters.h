@@ -15,6 +15,7 @@ public:
 
     // False when the range does not fit.
     bool Set(UINT start, const float* data, UINT count);
+    bool Get(UINT start, float* data, UINT count) const;
     void Clear();
 
     UINT Count() const { return static_cast<UINT>(stamps_.size()); }

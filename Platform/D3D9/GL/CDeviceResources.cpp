@@ -41,7 +41,8 @@ HRESULT CDevice::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage
                                IDirect3DTexture9** ppTexture, void** pSharedHandle) {
     if (!ClearOut(ppTexture) || pSharedHandle != nullptr) return D3DERR_INVALIDCALL;
     if (const HRESULT injected = InjectedFailure("IDirect3DDevice9::CreateTexture")) return injected;
-    const HRESULT valid = CTexture::Validate(Width, Height, Levels, Usage, Format, Pool, Adapter().MaxTextureSize());
+    const HRESULT valid = CTexture::Validate(Width, Height, Levels, Usage, Format, Pool,
+                                             TextureRules(Adapter().MaxTextureSize()));
     if (FAILED(valid)) return valid;
     auto* texture = new (std::nothrow) CTexture(this, Width, Height, Levels, Usage, *FindFormat(Format), Pool);
     if (texture == nullptr) return E_OUTOFMEMORY;

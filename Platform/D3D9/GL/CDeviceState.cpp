@@ -135,6 +135,20 @@ HRESULT CDevice::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture) {
     return D3D_OK;
 }
 
+// Hands a bound object to a Get caller with a reference of its own.
+template <class Object, class Interface>
+static HRESULT HandOut(Object* bound, Interface** out) {
+    if (out == nullptr) return D3DERR_INVALIDCALL;
+    if (bound != nullptr) bound->AddRef();
+    *out = bound;
+    return D3D_OK;
+}
+
+HRESULT CDevice::GetTexture(DWORD Stage, IDirect3DBaseTexture9** ppTexture) {
+    if (Stage >= kMaxStages) return D3DERR_INVALIDCALL;
+    return HandOut(textures_[Stage], ppTexture);
+}
+
 HRESULT CDevice::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
                                  UINT Stride) {
     auto* buffer = static_cast<CVertexBuffer*>(pStreamData);
@@ -148,6 +162,16 @@ HRESULT CDevice::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStr
     return D3D_OK;
 }
 
+HRESULT CDevice::GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9** ppStreamData, UINT* pOffsetInBytes,
+                                 UINT* pStride) {
+    if (StreamNumber >= kMaxStreams || pOffsetInBytes == nullptr || pStride == nullptr) return D3DERR_INVALIDCALL;
+    const SStream& stream = streams_[StreamNumber];
+    if (const HRESULT result = HandOut(stream.buffer, ppStreamData); FAILED(result)) return result;
+    *pOffsetInBytes = stream.offset;
+    *pStride = stream.stride;
+    return D3D_OK;
+}
+
 HRESULT CDevice::SetIndices(IDirect3DIndexBuffer9* pIndexData) {
     auto* buffer = static_cast<CIndexBuffer*>(pIndexData);
     if (buffer != nullptr && buffer->Device() != this) return D3DERR_INVALIDCALL;
@@ -156,6 +180,8 @@ HRESULT CDevice::SetIndices(IDirect3DIndexBuffer9* pIndexData) {
     dirty_ |= kDirtyIndices;
     return D3D_OK;
 }
+
+HRESULT CDevice::GetIndices(IDirect3DIndexBuffer9** ppIndexData) { return HandOut(indices_, ppIndexData); }
 
 HRESULT CDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* pDecl) {
     auto* declaration = static_cast<CVertexDeclaration*>(pDecl);
@@ -166,6 +192,8 @@ HRESULT CDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* pDecl) {
     return D3D_OK;
 }
 
+HRESULT CDevice::GetVertexDeclaration(IDirect3DVertexDeclaration9** ppDecl) { return HandOut(declaration_, ppDecl); }
+
 HRESULT CDevice::SetVertexShader(IDirect3DVertexShader9* pShader) {
     auto* shader = static_cast<CVertexShader*>(pShader);
     if (shader != nullptr && shader->Device() != this) return D3DERR_INVALIDCALL;
@@ -174,6 +202,8 @@ HRESULT CDevice::SetVertexShader(IDirect3DVertexShader9* pShader) {
     dirty_ |= kDirtyProgram;
     return D3D_OK;
 }
+
+HRESULT CDevice::GetVertexShader(IDirect3DVertexShader9** ppShader) { return HandOut(vertexShader_, ppShader); }
 
 HRESULT CDevice::SetPixelShader(IDirect3DPixelShader9* pShader) {
     auto* shader = static_cast<CPixelShader*>(pShader);
@@ -184,12 +214,22 @@ HRESULT CDevice::SetPixelShader(IDirect3DPixelShader9* pShader) {
     return D3D_OK;
 }
 
+HRESULT CDevice::GetPixelShader(IDirect3DPixelShader9** ppShader) { return HandOut(pixelShader_, ppShader); }
+
 HRESULT CDevice::SetVertexShaderConstantF(UINT StartRegister, const float* pConstantData, UINT Vector4fCount) {
     return vertexConstants_.Set(StartRegister, pConstantData, Vector4fCount) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
 HRESULT CDevice::SetPixelShaderConstantF(UINT StartRegister, const float* pConstantData, UINT Vector4fCount) {
     return pixelConstants_.Set(StartRegister, pConstantData, Vector4fCount) ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT CDevice::GetVertexShaderConstantF(UINT StartRegister, float* pConstantData, UINT Vector4fCount) {
+    return vertexConstants_.Get(StartRegister, pConstantData, Vector4fCount) ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT CDevice::GetPixelShaderConstantF(UINT StartRegister, float* pConstantData, UINT Vector4fCount) {
+    return pixelConstants_.Get(StartRegister, pConstantData, Vector4fCount) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
 void CDevice::ApplyRenderStates() {

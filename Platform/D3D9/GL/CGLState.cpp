@@ -110,10 +110,8 @@ void CGLState::ActiveUnit(int unit) {
 }
 
 void CGLState::BindTexture(int unit, GLuint texture) {
-    if (textures_[unit] == texture) return;
-    textures_[unit] = texture;
     ActiveUnit(unit);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    if (Changed(textures_[unit], texture)) glBindTexture(GL_TEXTURE_2D, texture);
 }
 
 void CGLState::BindSampler(int unit, GLuint sampler) {

@@ -41,6 +41,8 @@ public:
     void BindElementBuffer(GLuint buffer);
     void BindDrawFramebuffer(GLuint framebuffer);
     void BindReadFramebuffer(GLuint framebuffer);
+    // Leaves the unit active even when the texture was bound already, so that the texture calls
+    // that follow (uploads, mip-map generation) act on this texture.
     void BindTexture(int unit, GLuint texture);
     void BindSampler(int unit, GLuint sampler);
     void EnableAttribArrays(std::uint32_t mask);

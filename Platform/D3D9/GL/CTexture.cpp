@@ -16,6 +16,15 @@ UINT FullChainLength(UINT width, UINT height) {
     return levels;
 }
 
+bool IsPowerOfTwo(UINT value) { return value != 0 && (value & (value - 1)) == 0; }
+
+bool SizeAllowed(UINT width, UINT height, D3DPOOL pool, const STextureRules& rules) {
+    if (pool == D3DPOOL_SCRATCH) return true;
+    if (width > rules.maxWidth || height > rules.maxHeight) return false;
+    if (rules.powerOfTwo && (!IsPowerOfTwo(width) || !IsPowerOfTwo(height))) return false;
+    return !rules.squareOnly || width == height;
+}
+
 bool InsideLevel(const RECT& rect, UINT width, UINT height) {
     return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
            static_cast<UINT>(rect.right) <= width && static_cast<UINT>(rect.bottom) <= height;
@@ -24,9 +33,9 @@ bool InsideLevel(const RECT& rect, UINT width, UINT height) {
 }  // namespace
 
 HRESULT CTexture::Validate(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                           UINT maxSize) {
+                           const STextureRules& rules) {
     const SFormatInfo* info = FindFormat(format);
-    if (width == 0 || height == 0 || width > maxSize || height > maxSize) return D3DERR_INVALIDCALL;
+    if (width == 0 || height == 0 || !SizeAllowed(width, height, pool, rules)) return D3DERR_INVALIDCALL;
     if (info == nullptr || !info->texture) return D3DERR_INVALIDCALL;
     if (levels > FullChainLength(width, height)) return D3DERR_INVALIDCALL;
     if (pool > D3DPOOL_SCRATCH) return D3DERR_INVALIDCALL;

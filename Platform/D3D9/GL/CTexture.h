@@ -9,6 +9,7 @@
 
 #include "Platform/D3D9/GL/CDeviceChild.h"
 #include "Platform/D3D9/GL/FormatTable.h"
+#include "Platform/D3D9/GL/TestSeams.h"
 
 namespace d3d9 {
 
@@ -16,9 +17,10 @@ class CSurface;
 
 class CTexture final : public CDeviceChild<IDirect3DTexture9> {
 public:
-    // D3DERR_INVALIDCALL for sizes, levels, usages, pools or formats Direct3D refuses.
+    // D3DERR_INVALIDCALL for sizes, levels, usages, pools or formats Direct3D refuses, sizes the
+    // adapter's rules forbid among them (scratch textures answer to no device and skip those).
     static HRESULT Validate(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                            UINT maxSize);
+                            const STextureRules& rules);
 
     CTexture(CDevice* device, UINT width, UINT height, UINT levels, DWORD usage, const SFormatInfo& format,
              D3DPOOL pool);

@@ -15,4 +15,13 @@ const std::vector<D3DDISPLAYMODE>& ChosenAdapterModes();
 
 UINT MaxBackBufferCount();
 
+// What textures must be on this adapter: GL's maximum size unless a test chose restrictions.
+struct STextureRules {
+    bool powerOfTwo;
+    bool squareOnly;
+    UINT maxWidth;
+    UINT maxHeight;
+};
+STextureRules TextureRules(UINT glMaxSize);
+
 }  // namespace d3d9
