@@ -3,6 +3,7 @@
 // misuse and unexpected failures throw CFatalException instead.
 
 #include <cstdint>
+#include <string>
 
 namespace vekt {
 
@@ -32,5 +33,12 @@ enum EResult : std::int32_t {
     kFileError = 33,               // a file missing, unreadable or of the wrong kind
     kDeviceBusy = 34,              // a device start or reset is already in progress
 };
+
+// The code's name ("kInvalidFormat"), or "unknown result" for a value that is none of the above.
+const char* ResultName(EResult result);
+// What the code means, in a few words ("data in a form the engine cannot use").
+const char* ResultMeaning(EResult result);
+// Both with the number, for people: "12 kInvalidFormat: data in a form the engine cannot use".
+std::string DescribeResult(EResult result);
 
 }  // namespace vekt
