@@ -13,6 +13,7 @@
 #include "3DEngine/IrrlichtPaths.h"
 #include "Mora-Engine/MoraOperation.h"
 #include "Mora-Engine/MoraTypes.h"
+#include "Platform/Win32/Win32Time.h"
 
 namespace mora {
 
@@ -69,7 +70,7 @@ Object* Adopt(std::vector<std::unique_ptr<Object>>& list, Node* node, int type, 
 
 }  // namespace
 
-CIrrlichtEngine::CIrrlichtEngine() : previousFrame_(Clock::now()) {}
+CIrrlichtEngine::CIrrlichtEngine() = default;
 
 CIrrlichtEngine::~CIrrlichtEngine() {
     fonts_.clear();
@@ -109,8 +110,17 @@ void CIrrlichtEngine::StartWindowed(int width, int height) {
         defaultFont_ = fonts_.back().get();
         receiver_.Bind(device_->getCursorControl());
         driver_->setTextureCreationFlag(irr::video::ETCF_ALWAYS_32_BIT, true);
-        previousFrame_ = Clock::now();
+        StartFrameTimer();
     });
+}
+
+void CIrrlichtEngine::StartFrameTimer() {
+    LARGE_INTEGER frequency{};
+    hasPerformanceCounter_ = QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0;
+    counterFrequency_ = frequency.QuadPart;
+    LARGE_INTEGER count{};
+    if (hasPerformanceCounter_) QueryPerformanceCounter(&count);
+    previousCount_ = count.QuadPart;
 }
 
 void CIrrlichtEngine::Delete() { delete this; }
@@ -423,10 +433,12 @@ void CIrrlichtEngine::UnlockMouse() {
 
 float CIrrlichtEngine::GetFrameTime() {
     return MORA_OPERATION(kClassName, "GetFrameTime", [&] {
-        const Clock::time_point now = Clock::now();
-        const std::chrono::duration<float> elapsed = now - previousFrame_;
-        previousFrame_ = now;
-        return elapsed.count();
+        if (!hasPerformanceCounter_) return 0.0f;
+        LARGE_INTEGER count{};
+        QueryPerformanceCounter(&count);
+        const std::int64_t elapsed = count.QuadPart - previousCount_;
+        previousCount_ = count.QuadPart;
+        return static_cast<float>(static_cast<double>(elapsed) / static_cast<double>(counterFrequency_));
     });
 }
 

@@ -4,7 +4,7 @@
 #include <SExposedVideoData.h>
 #include <position2d.h>
 
-#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,13 +94,13 @@ public:
     irr::IrrlichtDevice* GetDevice() const { return device_; }
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     void RequireStarted() const;
     // The file itself if it opens, else the first media folder holding it; empty if none does.
     std::string FindMediaFile(const std::string& fileName) const;
     IMesh* LoadFoundMesh(const std::string& path);
     void DrawFrame(ICamera* camera);
+    // Frame times come from the platform's performance counter, read from here on.
+    void StartFrameTimer();
 
     irr::IrrlichtDevice* device_ = nullptr;
     irr::video::IVideoDriver* driver_ = nullptr;
@@ -114,7 +114,10 @@ private:
     std::vector<std::unique_ptr<CIrrlichtFont>> fonts_;
     std::vector<std::string> mediaFolders_;  // each ends in a backslash
     irr::core::position2di savedCursor_{0, 0};
-    Clock::time_point previousFrame_;
+    // The frame timer; without a performance counter every frame time is 0.
+    bool hasPerformanceCounter_ = false;
+    std::int64_t counterFrequency_ = 0;
+    std::int64_t previousCount_ = 0;
     CIrrlichtFont* defaultFont_ = nullptr;
 };
 

@@ -31,18 +31,16 @@ bool CIrrlichtEventReceiver::OnEvent(const irr::SEvent& event) {
 
 void CIrrlichtEventReceiver::Bind(irr::gui::ICursorControl* cursor) {
     cursor_ = cursor;
-    keys_.fill(kUp);
+    down_.fill(false);
+    hit_.fill(false);
     if (cursor_ != nullptr) lastCursor_ = cursor_->getPosition();
 }
 
 void CIrrlichtEventReceiver::SetKey(int keyCode, bool down) {
     if (!IsKeyCode(keyCode)) return;
-    auto& state = keys_[static_cast<std::size_t>(keyCode)];
-    if (!down) {
-        state = kUp;
-    } else if (state == kUp) {
-        state = kPressed;  // auto-repeat of a held key is not a new press
-    }
+    const auto key = static_cast<std::size_t>(keyCode);
+    if (down && !down_[key]) hit_[key] = true;  // auto-repeat of a held key is not a new press
+    down_[key] = down;
 }
 
 void CIrrlichtEventReceiver::OnMouse(const irr::SEvent::SMouseInput& mouse) {
@@ -77,17 +75,14 @@ void CIrrlichtEventReceiver::OnMouseMove(irr::core::position2di position) {
 
 bool CIrrlichtEventReceiver::KeyPressed(int keyCode) {
     if (!IsKeyCode(keyCode)) return false;
-    auto& state = keys_[static_cast<std::size_t>(keyCode)];
-    if (state != kPressed) return false;
-    state = kReported;
-    return true;
+    return std::exchange(hit_[static_cast<std::size_t>(keyCode)], false);
 }
 
 bool CIrrlichtEventReceiver::KeyDown(int keyCode) {
     if (!IsKeyCode(keyCode)) return false;
-    auto& state = keys_[static_cast<std::size_t>(keyCode)];
-    if (state == kUp) return false;
-    state = kReported;  // a press seen as held is no longer news for KeyPressed
+    const auto key = static_cast<std::size_t>(keyCode);
+    if (!down_[key]) return false;
+    hit_[key] = false;  // a press seen as held is no longer news for KeyPressed
     return true;
 }
 

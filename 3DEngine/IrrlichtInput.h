@@ -20,7 +20,9 @@ public:
     // Uses the device's cursor: clears every key state and stores the cursor position.
     void Bind(irr::gui::ICursorControl* cursor);
 
+    // True once per press, kept until reported even when the key is up again by then.
     bool KeyPressed(int keyCode);
+    // True while the key is down; consumes its press.
     bool KeyDown(int keyCode);
 
     int GetMouseX() const { return lastCursor_.X; }
@@ -36,14 +38,15 @@ public:
     bool IsCaptured() const { return captured_; }
 
 private:
-    enum EKeyState : std::uint8_t { kUp = 0, kPressed = 1, kReported = 2 };
-
     void SetKey(int keyCode, bool down);
     void OnMouse(const irr::SEvent::SMouseInput& mouse);
     void OnMouseMove(irr::core::position2di position);
 
     irr::gui::ICursorControl* cursor_ = nullptr;
-    std::array<std::uint8_t, kNumKeys> keys_{};
+    // Whether a key is down now, and whether a press of it awaits its report: a tap between two
+    // frames is down for neither, but its press is still news.
+    std::array<bool, kNumKeys> down_{};
+    std::array<bool, kNumKeys> hit_{};
     irr::core::position2di lastCursor_{0, 0};
     int deltaX_ = 0;
     int deltaY_ = 0;

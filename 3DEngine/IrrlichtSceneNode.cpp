@@ -32,6 +32,18 @@ vector3df UnitAxis(const irr::core::matrix4& matrix, int column) {
     return vector3df(m[4 * column], m[4 * column + 1], m[4 * column + 2]).normalize();
 }
 
+// Takes from node and everything below it the collision animators whose world is `world`.
+void RemoveCollisionsWith(irr::scene::ISceneNode* node, const irr::scene::ITriangleSelector* world) {
+    std::vector<irr::scene::ISceneNodeAnimator*> colliding;
+    for (irr::scene::ISceneNodeAnimator* animator : node->getAnimators()) {
+        if (animator->getType() != irr::scene::ESNAT_COLLISION_RESPONSE) continue;
+        if (static_cast<irr::scene::ISceneNodeAnimatorCollisionResponse*>(animator)->getWorld() == world)
+            colliding.push_back(animator);
+    }
+    for (irr::scene::ISceneNodeAnimator* animator : colliding) node->removeAnimator(animator);
+    for (irr::scene::ISceneNode* child : node->getChildren()) RemoveCollisionsWith(child, world);
+}
+
 }  // namespace
 
 CIrrlichtSceneNode::CIrrlichtSceneNode(irr::scene::ISceneNode* node, irr::scene::ISceneManager* sceneManager)
@@ -40,6 +52,10 @@ CIrrlichtSceneNode::CIrrlichtSceneNode(irr::scene::ISceneNode* node, irr::scene:
 }
 
 CIrrlichtSceneNode::~CIrrlichtSceneNode() {
+    // A node's triangle selector reads the node itself; nodes that collide with it must let go of
+    // it before the node goes.
+    if (irr::scene::ITriangleSelector* selector = node_->getTriangleSelector())
+        RemoveCollisionsWith(sceneManager_->getRootSceneNode(), selector);
     // Parent links never own: children of a removed node stay in the scene, at the root.
     std::vector<irr::scene::ISceneNode*> orphans;
     for (auto* child : node_->getChildren()) orphans.push_back(child);

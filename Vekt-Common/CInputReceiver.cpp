@@ -37,17 +37,23 @@ void CInputReceiver::OnEvent(const SEvent& event) {
 
 // A code outside the key range cannot come from the system; such an event is dropped.
 void CInputReceiver::KeyWentDown(std::int32_t code) {
-    if (!IsKeyCode(code) || keyState_[code] != kUp) return;  // auto-repeat of a held key
+    if (!IsKeyCode(code) || keyDown_[code]) return;  // auto-repeat of a held key
     ++heldCount_;
-    anyKeyState_ = kHit;
-    keyState_[code] = kHit;
+    keyDown_[code] = true;
+    keyHit_[code] = true;
+    anyKeyHit_ = true;
 }
 
+// The key's hit, and the any-key hit, stay until they are reported.
 void CInputReceiver::KeyWentUp(std::int32_t code) {
-    if (!IsKeyCode(code) || keyState_[code] == kUp) return;
+    if (!IsKeyCode(code) || !keyDown_[code]) return;
     --heldCount_;
-    if (heldCount_ == 0) anyKeyState_ = kUp;
-    keyState_[code] = kUp;
+    keyDown_[code] = false;
+}
+
+void CInputReceiver::ConsumeHit(int code) {
+    keyHit_[code] = false;
+    anyKeyHit_ = false;
 }
 
 void CInputReceiver::CheckCode(int code) {
@@ -57,9 +63,8 @@ void CInputReceiver::CheckCode(int code) {
 bool CInputReceiver::KeyPressed(int code) {
     return VEKT_GUARD("vekt::CInputReceiver::KeyPressed", [&] {
         CheckCode(code);
-        if (keyState_[code] != kHit) return false;
-        keyState_[code] = kReported;
-        anyKeyState_ = kReported;
+        if (!keyHit_[code]) return false;
+        ConsumeHit(code);
         return true;
     });
 }
@@ -67,25 +72,24 @@ bool CInputReceiver::KeyPressed(int code) {
 bool CInputReceiver::KeyDown(int code) {
     return VEKT_GUARD("vekt::CInputReceiver::KeyDown", [&] {
         CheckCode(code);
-        if (keyState_[code] == kUp) return false;
-        keyState_[code] = kReported;
-        anyKeyState_ = kReported;
+        if (!keyDown_[code]) return false;
+        ConsumeHit(code);
         return true;
     });
 }
 
 bool CInputReceiver::AnyKeyPressed() {
     return VEKT_GUARD("vekt::CInputReceiver::AnyKeyPressed", [&] {
-        if (anyKeyState_ != kHit) return false;
-        anyKeyState_ = kReported;
+        if (!anyKeyHit_) return false;
+        anyKeyHit_ = false;
         return true;
     });
 }
 
 bool CInputReceiver::AnyKeyDown() {
     return VEKT_GUARD("vekt::CInputReceiver::AnyKeyDown", [&] {
-        if (anyKeyState_ == kUp) return false;
-        anyKeyState_ = kReported;
+        if (heldCount_ == 0) return false;
+        anyKeyHit_ = false;
         return true;
     });
 }

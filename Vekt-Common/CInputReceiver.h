@@ -12,11 +12,12 @@ class CInputReceiver : public IEventReceiver {
 public:
     void OnEvent(const SEvent& event) override;
 
-    // True once per press; reporting a key (here or by KeyDown) consumes its hit.
+    // True once per press; reporting a key (here or by KeyDown) consumes its hit. A press is kept
+    // until it is reported, even when the key was released before the next frame asked.
     bool KeyPressed(int code);
     // True while the key is down; consumes the key's hit.
     bool KeyDown(int code);
-    // True once after any key went down; any key report consumes it.
+    // True once after any key went down, kept like a key's hit; any key report consumes it.
     bool AnyKeyPressed();
     // True while at least one key is down; consumes the AnyKeyPressed hit.
     bool AnyKeyDown();
@@ -30,15 +31,18 @@ public:
     float GetMouseWheelDelta();
 
 private:
-    enum : std::int32_t { kUp = 0, kHit = 1, kReported = 2 };
-
     void KeyWentDown(std::int32_t code);
     void KeyWentUp(std::int32_t code);
+    // A report of a key consumes its hit and the any-key hit.
+    void ConsumeHit(int code);
     static void CheckCode(int code);
 
-    std::int32_t keyState_[256] = {};
+    // Whether a key is down now and whether a press of it awaits its report are kept apart: a
+    // tap between two frames is down for neither, but its press is still news.
+    bool keyDown_[256] = {};
+    bool keyHit_[256] = {};
     std::int32_t heldCount_ = 0;
-    std::int32_t anyKeyState_ = kUp;
+    bool anyKeyHit_ = false;
     std::int32_t mouseX_ = 0;
     std::int32_t mouseY_ = 0;
     std::int32_t mouseMoveX_ = 0;

@@ -326,33 +326,53 @@ void CMatrix4x4::GetEulerAngles(CVector3* angles, ERotationOrder order) const {
     });
 }
 
+namespace {
+
+// The axis of a turn of a quarter or more, from the symmetric part R + Rᵀ = 2c·I + 2(1 − c)·k·kᵀ
+// read through its largest diagonal element: towards a half turn the antisymmetric part that
+// smaller turns are read from fades into rounding noise, while this part stays well conditioned.
+// The component read first takes its sign from sineAxis (zero for a half turn, either sign
+// being right there).
+CVector3 AxisFromSymmetricPart(const float* e, float cosine, const CVector3& sineAxis) {
+    int largest;
+    if (e[5] > e[0]) {
+        largest = e[10] > e[5] ? 2 : 1;
+    } else {
+        largest = e[10] > e[0] ? 2 : 0;
+    }
+    const float diagonal[3] = {e[0], e[5], e[10]};
+    const float sines[3] = {sineAxis.x, sineAxis.y, sineAxis.z};
+    // R(i, j) + R(j, i) off the diagonal.
+    const float pairs[3][3] = {{0.0f, e[1] + e[4], e[2] + e[8]},
+                               {e[1] + e[4], 0.0f, e[6] + e[9]},
+                               {e[2] + e[8], e[6] + e[9], 0.0f}};
+    const float spread = 1.0f - cosine;
+    float lead = std::sqrt(std::max(0.0f, (diagonal[largest] - cosine) / spread));
+    if (sines[largest] < 0.0f) lead = -lead;
+    float axis[3];
+    for (int i = 0; i < 3; ++i) axis[i] = i == largest ? lead : pairs[largest][i] / (2.0f * spread * lead);
+    return CVector3(axis[0], axis[1], axis[2]);
+}
+
+}  // namespace
+
 void CMatrix4x4::GetAxisAngle(CVector3* axis, float* angle) const {
     VEKT_GUARD("vekt::CMatrix4x4::GetAxisAngle", [&] {
         if (axis == nullptr || angle == nullptr) VEKT_FATAL("Invalid parameter");
-        const float turn = std::acos(ClampUnit((e[0] + e[5] + e[10] - 1.0f) / 2.0f));
+        // The antisymmetric part is 2·sin(angle)·axis and the trace 1 + 2·cos(angle). Taking the
+        // angle from both keeps it exact near 0 and π, where an arccosine of the trace alone
+        // loses every digit.
+        const CVector3 twiceSineAxis(e[6] - e[9], e[8] - e[2], e[1] - e[4]);
+        const float twiceSine = twiceSineAxis.Length();
+        const float cosine = (e[0] + e[5] + e[10] - 1.0f) / 2.0f;
+        const float turn = std::atan2(twiceSine / 2.0f, cosine);
         if (IsZero(turn)) {
             *axis = kZAxis;
-        } else if (turn < kAlmostPi) {
-            *axis = Normalised(CVector3(e[6] - e[9], e[8] - e[2], e[1] - e[4]));
+        } else if (cosine > 0.0f) {
+            *axis = twiceSineAxis * (1.0f / twiceSine);
         } else {
-            // A half turn: the antisymmetric part vanishes, so the axis comes from the symmetric
-            // part, read through its largest diagonal element for accuracy.
-            enum { kX, kY, kZ } largest;
-            if (e[5] > e[0]) {
-                largest = e[10] > e[5] ? kZ : kY;
-            } else {
-                largest = e[10] > e[0] ? kZ : kX;
-            }
-            if (largest == kX) {
-                const float l = std::sqrt(e[0] - e[5] - e[10] + 1.0f);
-                *axis = CVector3(l / 2.0f, e[4] / l, e[2] / l);
-            } else if (largest == kY) {
-                const float l = std::sqrt(e[5] - e[10] - e[0] + 1.0f);
-                *axis = CVector3(e[4] / l, l / 2.0f, e[9] / l);
-            } else {
-                const float l = std::sqrt(e[10] - e[0] - e[5] + 1.0f);
-                *axis = CVector3(e[2] / l, e[9] / l, l / 2.0f);
-            }
+            const bool halfTurn = turn >= kAlmostPi;
+            *axis = AxisFromSymmetricPart(e, cosine, halfTurn ? CVector3(0.0f, 0.0f, 0.0f) : twiceSineAxis);
         }
         *angle = turn;
     });

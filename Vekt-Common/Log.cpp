@@ -148,14 +148,24 @@ int CLog::LineLength(int index) const {
                       [&] { return static_cast<int>(lines_[RingIndex(index)].size()); });
 }
 
+// A stream is in a log's set exactly when its own record names that log, whichever side asks:
+// a stream that forgot its log could not detach when destroyed, and a log that forgot a stream
+// would be called on by a stream already gone.
 void CLog::AttachStream(CLogStream* stream) {
     VEKT_GUARD("vekt::CLog::AttachStream", [&] {
-        if (stream != nullptr) streams_.insert(stream);
+        if (stream == nullptr) return;
+        if (stream->log_ != nullptr && stream->log_ != this) stream->log_->streams_.erase(stream);
+        stream->log_ = this;
+        streams_.insert(stream);
     });
 }
 
 void CLog::DetachStream(CLogStream* stream) {
-    VEKT_GUARD("vekt::CLog::DetachStream", [&] { streams_.erase(stream); });
+    VEKT_GUARD("vekt::CLog::DetachStream", [&] {
+        if (stream == nullptr || stream->log_ != this) return;
+        streams_.erase(stream);
+        stream->log_ = nullptr;
+    });
 }
 
 namespace {

@@ -12,19 +12,17 @@ CLogStream::~CLogStream() { RemoveLog(); }
 
 void CLogStream::SetLog(CLog* log) {
     VEKT_GUARD("vekt::CLogStream::SetLog", [&] {
-        // A stream follows one log: the one it leaves must not keep calling it.
-        if (log != log_) RemoveLog();
-        if (log == nullptr) return;
-        log_ = log;
-        log->AttachStream(this);
+        // A stream follows one log: attaching leaves the one it was on.
+        if (log == nullptr)
+            RemoveLog();
+        else
+            log->AttachStream(this);
     });
 }
 
 void CLogStream::RemoveLog() {
     VEKT_GUARD("vekt::CLogStream::RemoveLog", [&] {
-        if (log_ == nullptr) return;
-        log_->DetachStream(this);
-        log_ = nullptr;
+        if (log_ != nullptr) log_->DetachStream(this);
     });
 }
 

@@ -55,7 +55,12 @@ void CCamera::Construct(float nearZ, float farZ, float aspect, float fov, float 
     // There is no aperture yet whose ratio a 0 aspect could stand for.
     RequirePositive(aspect);
     SetNearZ(nearZ, false);
-    SetFarZ(farZ);
+    // A far distance of 0 or less means no far plane; only the setter keeps to non-negative ones.
+    if (farZ < 0.0f) {
+        farZ_ = farZ;
+    } else {
+        SetFarZ(farZ);
+    }
     if (orthographic) {
         SetApertureWidth(apertureWidth, aspect);
     } else {

@@ -81,7 +81,14 @@ EResult CBufferManager::AllocateGroupResources(std::uint32_t groupID) {
     return VEKT_GUARD("vekt::CBufferManager::AllocateGroupResources", [&] {
         for (SRootEntry& entry : roots_) {
             if (entry.groupID != groupID || entry.root->IsAllocated()) continue;
-            const EResult result = entry.root->AllocateResources();
+            EResult result = kOK;
+            // A group is allocated whole or not at all, whether a root refuses or throws.
+            try {
+                result = entry.root->AllocateResources();
+            } catch (...) {
+                ReleaseGroupResources(groupID);
+                throw;
+            }
             if (result != kOK) {
                 ReleaseGroupResources(groupID);
                 return result;

@@ -7,6 +7,7 @@
 
 #include "Vekt-Common/Interface/Exceptions.h"
 #include "Vekt-Common/Interface/Log.h"
+#include "Vekt-Render/FileSystemPath.h"
 #include "Vekt-Render/SystemProfileRecords.h"
 
 namespace vekt {
@@ -14,12 +15,6 @@ namespace vekt {
 const char* const CRenderDevice::kProfileFileName = "System Profile.qzr";
 
 namespace {
-
-// The file system separates folders with slashes; the engine names files with backslashes.
-std::string FileSystemPath(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
 
 void WriteFileHeader(std::ostream& out) {
     out << "QZ-File" << '\n';

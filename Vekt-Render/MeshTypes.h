@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Vekt-Common/CMatrix4x4.h"
+#include "Vekt-Render/Interface/RenderTypes.h"  // kTriangleStrip, kTriangleList
 #include "Vekt-Render/MeshData.h"
 #include "Vekt-Render/SRenderState.h"
 
@@ -39,9 +40,6 @@ struct SMeshFace {
     std::uint32_t vertices[3];
     std::uint32_t material;  // index into the model's material list
 };
-
-constexpr std::uint32_t kTriangleStrip = 0;
-constexpr std::uint32_t kTriangleList = 1;
 
 struct SSubMesh {
     std::uint32_t node = 0;                      // the node whose matrix places it

@@ -70,21 +70,42 @@ struct SRenderState {
     // Equal when every field above is equal, for the stages in use only; bits outside the fields
     // take no part.
     friend bool operator==(const SRenderState& a, const SRenderState& b) {
-        constexpr std::uint8_t kFieldMasks[5] = {0x7F, 0x7F, 0xFF, 0x1F, 0x0F};
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < kNumFieldBytes; ++i) {
             if ((a.bytes[i] ^ b.bytes[i]) & kFieldMasks[i]) return false;
         }
-        const int stages = static_cast<int>(a.NumTextures()) < kMaxStages ? static_cast<int>(a.NumTextures()) : kMaxStages;
+        const int stages = a.StagesInUse();
         for (int stage = 0; stage < stages; ++stage) {
             const int first = StageByte(stage);
-            if ((a.bytes[first] ^ b.bytes[first]) & 0x1F) return false;
-            if ((a.bytes[first + 1] ^ b.bytes[first + 1]) & 0x0F) return false;
+            if ((a.bytes[first] ^ b.bytes[first]) & kStageMasks[0]) return false;
+            if ((a.bytes[first + 1] ^ b.bytes[first + 1]) & kStageMasks[1]) return false;
         }
         return true;
     }
 
+    // This state with every bit that takes no part in equality cleared (unused stages included),
+    // so that equal states are also equal byte for byte, as keys hashed over their bytes must be.
+    SRenderState Normalised() const {
+        SRenderState normalised;
+        normalised.Clear();
+        for (int i = 0; i < kNumFieldBytes; ++i) normalised.bytes[i] = bytes[i] & kFieldMasks[i];
+        for (int stage = 0; stage < StagesInUse(); ++stage) {
+            const int first = StageByte(stage);
+            normalised.bytes[first] = bytes[first] & kStageMasks[0];
+            normalised.bytes[first + 1] = bytes[first + 1] & kStageMasks[1];
+        }
+        return normalised;
+    }
+
 private:
+    // Bits of bytes 0-4 that hold fields, and of the two bytes of a stage record.
+    static constexpr int kNumFieldBytes = 5;
+    static constexpr std::uint8_t kFieldMasks[kNumFieldBytes] = {0x7F, 0x7F, 0xFF, 0x1F, 0x0F};
+    static constexpr std::uint8_t kStageMasks[2] = {0x1F, 0x0F};
+
     static constexpr int StageByte(int stage) { return 5 + 2 * stage; }
+    int StagesInUse() const {
+        return static_cast<int>(NumTextures()) < kMaxStages ? static_cast<int>(NumTextures()) : kMaxStages;
+    }
 
     unsigned Get(int byte, int shift, int width) const {
         return (bytes[byte] >> shift) & ((1u << width) - 1u);

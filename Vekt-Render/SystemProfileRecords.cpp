@@ -46,6 +46,13 @@ std::istream& ReadText(std::istream& in, const char* label, std::string& text) {
     return in;
 }
 
+// A record ends with its line: without this a file cut inside its last number, or with
+// something stuck to it, would still read as a whole record.
+std::istream& ExpectLineEnd(std::istream& in) {
+    if (in.get() != '\n') in.setstate(std::ios::failbit);
+    return in;
+}
+
 bool IsKnownDeviceType(long long type) { return type == kHardware || type == kSoftware || type == kReference; }
 
 }  // namespace
@@ -99,7 +106,7 @@ std::istream& ReadDisplayModeProfile(std::istream& in, SDisplayModeProfile& prof
     for (int i = 0; i < read.numRefreshRates; ++i) {
         if (!ReadNumber(in, read.refreshRates[i])) return in;
     }
-    if (ReadNumber(in, read.modeCaps) && ReadNumber(in, read.textureFormats)) profile = read;
+    if (ReadNumber(in, read.modeCaps) && ReadNumber(in, read.textureFormats) && ExpectLineEnd(in)) profile = read;
     return in;
 }
 

@@ -6,6 +6,8 @@
 //   Description: <length> <text>                      the text exactly, after one space
 //   Driver: <length> <text>
 //   Profile: <deviceType> <width> <height> <format> <numRefreshRates> <rate> ... <modeCaps> <textureFormats>
+//
+// A profile record ends with its newline, so that a file cut inside its last number fails.
 
 #include <istream>
 #include <ostream>

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BenchCube.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3D9/ShaderCode.h"
 #include "Platform/Win32/Win32.h"
@@ -44,25 +45,8 @@ out vec4 FragColour;
 void main() { FragColour = vColour; }
 )";
 
-struct SVertex {
-    float x, y, z;
-    DWORD colour;
-};
-
-// A cube of 24 vertices and 36 indices: 12 triangles.
-void Cube(std::vector<SVertex>* vertices, std::vector<WORD>* indices) {
-    const float s = 0.05f;
-    const float faces[6][4][3] = {
-        {{-s, -s, s}, {s, -s, s}, {s, s, s}, {-s, s, s}},     {{s, -s, -s}, {-s, -s, -s}, {-s, s, -s}, {s, s, -s}},
-        {{-s, -s, -s}, {-s, -s, s}, {-s, s, s}, {-s, s, -s}}, {{s, -s, s}, {s, -s, -s}, {s, s, -s}, {s, s, s}},
-        {{-s, s, s}, {s, s, s}, {s, s, -s}, {-s, s, -s}},     {{-s, -s, -s}, {s, -s, -s}, {s, -s, s}, {-s, -s, s}},
-    };
-    for (int face = 0; face < 6; ++face) {
-        const auto first = static_cast<WORD>(vertices->size());
-        for (const auto& corner : faces[face]) vertices->push_back({corner[0], corner[1], corner[2], 0xFF808080u});
-        for (WORD index : {0, 1, 2, 0, 2, 3}) indices->push_back(static_cast<WORD>(first + index));
-    }
-}
+using bench::Cube;
+using SVertex = bench::SCubeVertex;
 
 // Column-major translations spread over the target, one per draw.
 std::vector<std::array<float, 16>> WorldMatrices() {

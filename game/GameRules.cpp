@@ -111,8 +111,14 @@ void MoveSphere(SSphere& sphere, float distance) {
     if (sphere.motion == kStanding) {
         return;
     }
-    sphere.direction.SetLength(distance);
-    const SGameVector& d = sphere.direction;
+    SGameVector step = sphere.direction;
+    step.SetLength(distance);
+    // A frame that took no time gives a step of no length, which has lost its heading for good;
+    // the sphere keeps the heading it had and the next frame scales that again.
+    if (step.x != 0.0f || step.y != 0.0f || step.z != 0.0f) {
+        sphere.direction = step;
+    }
+    const SGameVector& d = step;
     if (sphere.motion == kForward) {
         sphere.model->Move(d.x, d.y, d.z);
     } else {

@@ -46,6 +46,11 @@ private:
             Form().FloatArray(mesh.uvs);
             Form().Close();
         }
+        if (!mesh.colours.empty()) {
+            Form().Open("MeshVertexColors", "");
+            Form().IndexedColours(mesh.colours);
+            Form().Close();
+        }
         if (!mesh.materials.empty()) Form().MaterialList(mesh);
         Form().Close();
     }
@@ -95,6 +100,17 @@ private:
             out_ += i + 1 < values.size() ? ",\n" : ";\n";
         }
         if (values.empty()) out_ += ";\n";
+    }
+    // Each colour as an IndexedColor: its position's index, then the four components.
+    void IndexedColours(const std::vector<std::array<float, 4>>& colours) {
+        Number(static_cast<std::uint32_t>(colours.size()));
+        out_ += ";\n";
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            Number(static_cast<std::uint32_t>(i));
+            out_ += ';';
+            Floats(colours[i]);
+            out_ += i + 1 < colours.size() ? ";,\n" : ";;\n";
+        }
     }
     void FaceArray(std::uint32_t count, const std::vector<std::uint32_t>& faces) {
         Number(count);
@@ -205,6 +221,13 @@ private:
     void FloatArray(const std::vector<std::array<float, N>>& values) {
         Integers({static_cast<std::uint32_t>(values.size())});
         if (!values.empty()) Floats(values[0].data(), values.size() * N);
+    }
+    void IndexedColours(const std::vector<std::array<float, 4>>& colours) {
+        Integers({static_cast<std::uint32_t>(colours.size())});
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            Integers({static_cast<std::uint32_t>(i)});
+            Floats(colours[i].data(), 4);
+        }
     }
     void FaceArray(std::uint32_t count, const std::vector<std::uint32_t>& faces) {
         std::vector<std::uint32_t> list;

@@ -28,6 +28,7 @@ struct SMesh {
     std::vector<std::array<float, 3>> normals;  // empty: no MeshNormals
     std::vector<std::uint32_t> normalFaces;     // laid out like faces
     std::vector<std::array<float, 2>> uvs;      // empty: no MeshTextureCoords
+    std::vector<std::array<float, 4>> colours;  // r, g, b, a per position; empty: no MeshVertexColors
     std::vector<SMaterial> materials;           // empty: no MeshMaterialList
     std::vector<std::uint32_t> faceMaterials;   // one per polygon
 };

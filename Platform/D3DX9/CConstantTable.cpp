@@ -120,7 +120,9 @@ HRESULT CConstantTable::Write(IDirect3DDevice9* device, D3DXHANDLE handle, const
     if (uniform->type == EShaderUniformType::kSampler2D) return D3DERR_INVALIDCALL;
     const UINT perRegister = ComponentsPerRegister(uniform->type);
     const UINT registers = std::min(uniform->registerCount, (count + perRegister - 1) / perRegister);
-    float packed[4 * kMaxVertexShaderConstants] = {};
+    // Only the registers written are cleared: this runs once per draw for a world matrix.
+    float packed[4 * kMaxVertexShaderConstants];
+    std::fill_n(packed, registers * 4, 0.0f);
     for (UINT i = 0; i < count && i < registers * perRegister; ++i) {
         packed[(i / perRegister) * 4 + i % perRegister] = values[i];
     }

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "Platform/Win32/Win32Input.h"
 #include "Platform/Win32/WindowInternal.h"
@@ -19,11 +22,41 @@ bool DriverHasPointer() {
     return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
+// Coordinates are worked in 64 bits: a point near the ends of LONG's range plus or minus a window's
+// origin does not fit in 32 (Windows wraps; here the result saturates instead).
+LONG Saturated(std::int64_t value) {
+    return static_cast<LONG>(std::clamp<std::int64_t>(value, std::numeric_limits<LONG>::min(),
+                                                      std::numeric_limits<LONG>::max()));
+}
+
 bool InsideClient(HWND window, POINT screen, POINT* client) {
     if (!window->visible || window->minimized) return false;
     const POINT origin = ClientOrigin(*window);
-    *client = {screen.x - origin.x, screen.y - origin.y};
-    return client->x >= 0 && client->y >= 0 && client->x < window->clientWidth && client->y < window->clientHeight;
+    const std::int64_t x = std::int64_t{screen.x} - origin.x;
+    const std::int64_t y = std::int64_t{screen.y} - origin.y;
+    if (x < 0 || y < 0 || x >= window->clientWidth || y >= window->clientHeight) return false;
+    *client = {static_cast<LONG>(x), static_cast<LONG>(y)};
+    return true;
+}
+
+// As on Windows, the cursor stays on the screen: the box around every display. Without video
+// there is no screen to keep to.
+POINT OnScreen(POINT screen) {
+    if (!VideoRunning()) return screen;
+    bool found = false;
+    SDL_Rect box = {0, 0, 0, 0};
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) continue;
+        if (found) {
+            SDL_UnionRect(&box, &bounds, &box);
+        } else {
+            box = bounds;
+        }
+        found = true;
+    }
+    if (!found) return screen;
+    return {std::clamp<LONG>(screen.x, box.x, box.x + box.w - 1), std::clamp<LONG>(screen.y, box.y, box.y + box.h - 1)};
 }
 
 // Where the cursor goes on the screen, SDL's pointer follows: the focus window first, since
@@ -92,7 +125,7 @@ BOOL GetCursorPos(POINT* point) {
 }
 
 BOOL SetCursorPos(int x, int y) {
-    gCursor = {x, y};
+    gCursor = OnScreen({x, y});
     WarpSdlPointer(gCursor);
     return TRUE;
 }
@@ -100,16 +133,14 @@ BOOL SetCursorPos(int x, int y) {
 BOOL ScreenToClient(HWND window, POINT* point) {
     POINT origin;
     if (point == nullptr || !OriginOf(window, &origin)) return FALSE;
-    point->x -= origin.x;
-    point->y -= origin.y;
+    *point = {Saturated(std::int64_t{point->x} - origin.x), Saturated(std::int64_t{point->y} - origin.y)};
     return TRUE;
 }
 
 BOOL ClientToScreen(HWND window, POINT* point) {
     POINT origin;
     if (point == nullptr || !OriginOf(window, &origin)) return FALSE;
-    point->x += origin.x;
-    point->y += origin.y;
+    *point = {Saturated(std::int64_t{point->x} + origin.x), Saturated(std::int64_t{point->y} + origin.y)};
     return TRUE;
 }
 

@@ -87,8 +87,10 @@ constexpr int VK_OEM_102 = 0xE2;     // the extra key of 102-key keyboards
 
 // Cursor position in screen coordinates.
 BOOL GetCursorPos(POINT* point);
-// Moves the cursor, and SDL's pointer where the new position lies in a window's client area.
+// Moves the cursor, kept on the screen (the box around every display) as Windows keeps it, and
+// SDL's pointer where the new position lies in a window's client area.
 BOOL SetCursorPos(int x, int y);
+// Conversions between screen and client coordinates; results beyond LONG's range saturate.
 BOOL ScreenToClient(HWND window, POINT* point);
 BOOL ClientToScreen(HWND window, POINT* point);
 

@@ -88,8 +88,9 @@ class CHashTable {
     static_assert(std::is_trivially_copyable_v<Key>, "keys are copied and hashed as raw bytes");
 
 public:
-    // capacity ≥ 1 empty slots; the table doubles before inserting a new key once
-    // count > capacity × maxLoad, with 0 < maxLoad < 1 so that an empty slot always remains.
+    // capacity ≥ 1 empty slots and 0 < maxLoad < 1. The table doubles before inserting a new key
+    // once count > capacity × maxLoad, or sooner when the key would take the last empty slot:
+    // small tables reach full before their load does, and every search ends on an empty slot.
     CHashTable(std::uint32_t capacity, HashFunction hashFunction, float maxLoad);
     // Releases the entries; the values themselves are not released.
     ~CHashTable() = default;
@@ -133,6 +134,7 @@ private:
     // The slot of the key equal to key, or the first empty slot on its probe path.
     std::uint32_t SlotOf(const Key& key) const;
     std::uint32_t Grown() const;
+    bool MustGrowBeforeNewKey() const;
 
     Slots slots_;
     std::uint32_t capacity_ = 0;
@@ -179,11 +181,18 @@ std::uint32_t CHashTable<Key, Value>::Grown() const {
 }
 
 template <class Key, class Value>
+bool CHashTable<Key, Value>::MustGrowBeforeNewKey() const {
+    const bool overLoaded = static_cast<float>(count_) > static_cast<float>(capacity_) * maxLoad_;
+    const bool wouldFill = count_ + 1 >= capacity_;
+    return overLoaded || wouldFill;
+}
+
+template <class Key, class Value>
 void CHashTable<Key, Value>::SetKeyValue(const Key& key, const Value& value) {
     VEKT_GUARD(kOperationName<kSetKeyValue>, [&] {
         std::uint32_t slot = SlotOf(key);
         if (!slots_[slot]) {
-            if (static_cast<float>(count_) > static_cast<float>(capacity_) * maxLoad_) {
+            if (MustGrowBeforeNewKey()) {
                 Resize(Grown());
                 slot = SlotOf(key);
             }

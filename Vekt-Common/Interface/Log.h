@@ -52,7 +52,8 @@ public:
     const char* CurrentLine() const { return lines_[currentLine_].c_str(); }
     int TotalLines() const { return totalLines_; }
 
-    // Streams are held in address order, each once; the log does not own them.
+    // Streams are held in address order, each once; the log does not own them. Attaching takes a
+    // stream from the log it was on; detaching a stream this log does not hold does nothing.
     void AttachStream(CLogStream* stream);
     void DetachStream(CLogStream* stream);
 

@@ -12,6 +12,8 @@
 #include "Vekt-Common/Interface/Exceptions.h"
 #include "Vekt-Common/Interface/Log.h"
 #include "Vekt-Render/CResourceManager.h"
+#include "Vekt-Render/DirectX/CComRef.h"
+#include "Vekt-Render/FileSystemPath.h"
 
 namespace vekt {
 
@@ -36,30 +38,6 @@ EResult Invalid(int level, const char* warning) {
     return kInvalidFormat;
 }
 
-// Holds one reference of a D3DXFile object and gives it back.
-template <class T>
-class CXFileRef {
-public:
-    CXFileRef() = default;
-    ~CXFileRef() { Reset(); }
-    CXFileRef(const CXFileRef&) = delete;
-    CXFileRef& operator=(const CXFileRef&) = delete;
-
-    T** Out() {
-        Reset();
-        return &object_;
-    }
-    T* Get() const { return object_; }
-    T* operator->() const { return object_; }
-    void Reset() {
-        if (object_ != nullptr) object_->Release();
-        object_ = nullptr;
-    }
-
-private:
-    T* object_ = nullptr;
-};
-
 template <class TParent>
 EResult GetXFileNumChildren(TParent* parent, SIZE_T& count) {
     return VEKT_GUARD("vekt::CImportXFile::GetXFileNumChildren", [&] {
@@ -69,7 +47,7 @@ EResult GetXFileNumChildren(TParent* parent, SIZE_T& count) {
 }
 
 template <class TParent>
-EResult GetXFileChild(TParent* parent, SIZE_T index, CXFileRef<ID3DXFileData>& child, GUID& type) {
+EResult GetXFileChild(TParent* parent, SIZE_T index, CComRef<ID3DXFileData>& child, GUID& type) {
     return VEKT_GUARD("vekt::CImportXFile::GetXFileChild", [&] {
         const HRESULT result = parent->GetChild(index, child.Out());
         if (result == D3DXFERR_NOMOREOBJECTS) VEKT_FATAL("Invalid child ID");
@@ -85,7 +63,7 @@ EResult ForEachChild(TParent* parent, Visit&& visit) {
     SIZE_T count = 0;
     EResult result = GetXFileNumChildren(parent, count);
     for (SIZE_T i = 0; result == kOK && i < count; ++i) {
-        CXFileRef<ID3DXFileData> child;
+        CComRef<ID3DXFileData> child;
         GUID type{};
         result = GetXFileChild(parent, i, child, type);
         if (result == kOK) result = visit(child.Get(), type);
@@ -296,7 +274,7 @@ CImportXFile::~CImportXFile() = default;
 bool CImportXFile::IsXFile(const std::string& path) {
     return VEKT_GUARD("vekt::CImportXFile::IsXFile", [&] {
         if (path.empty()) return false;
-        std::ifstream file(path, std::ios::binary);
+        std::ifstream file(FileSystemPath(path), std::ios::binary);
         char signature[4] = {};
         return file.read(signature, sizeof(signature)) && std::memcmp(signature, "xof ", 4) == 0;
     });
@@ -317,10 +295,10 @@ EResult CImportXFile::ImportFile(const std::string& path) {
         if (!IsXFile(path)) return kFileError;
         EResult result = kOK;
         try {
-            CXFileRef<ID3DXFile> file;
+            CComRef<ID3DXFile> file;
             result = PrepareXFileObject(file.Out());
             if (result != kOK) return result;
-            CXFileRef<ID3DXFileEnumObject> enumObject;
+            CComRef<ID3DXFileEnumObject> enumObject;
             result = GetXFileEnumerator(file.Get(), path, enumObject.Out());
             if (result != kOK) return result;
             result = ParseXFile(enumObject.Get());
@@ -533,6 +511,8 @@ EResult CImportXFile::ReadNormalData(ID3DXFileData* object, SXFileMesh& mesh) {
             }
             if (corners >= 3) fan += corners - 2;
         }
+        // No normals read (no faces then either): the mesh has none, not a zero one per vertex.
+        if (numNormals == 0) return kOK;
 
         // One normal per vertex; a position that no face uses has none.
         mesh.normals.resize(matcher.NumVertices());
@@ -587,17 +567,10 @@ EResult CImportXFile::ReadMaterialData(ID3DXFileData* object, SXFileMesh& mesh) 
         if (mesh.hasMaterialList) return Invalid(2, "Multiple material lists in X-File mesh");
         mesh.hasMaterialList = true;
         constexpr const char* kWrongMaterialCount = "Incorrect number of materials in X-File mesh";
-        SIZE_T numChildren = 0;
-        EResult result = GetXFileNumChildren(object, numChildren);
-        if (result != kOK) return result;
-
         CLockedData data(object);
         std::uint32_t numMaterials = 0;
         std::uint32_t numFaceIndexes = 0;
         if (!data.ReadUInt(numMaterials) || !data.ReadUInt(numFaceIndexes)) return Invalid(2, kParseError);
-        // Every material is a child object, so a larger count cannot be satisfied.
-        if (numMaterials > numChildren) return Invalid(2, kWrongMaterialCount);
-        mesh.materials.resize(numMaterials);
 
         const auto numPolygons = mesh.faceSizes.size();
         const bool oneForAll = numFaceIndexes == 1 && numPolygons != 1;
@@ -628,17 +601,19 @@ EResult CImportXFile::ReadMaterialData(ID3DXFileData* object, SXFileMesh& mesh) 
         }
         data.Unlock();
 
-        std::uint32_t numRead = 0;
-        result = ForEachChild(object, [&](ID3DXFileData* child, const GUID& type) {
+        // Each material is made as its object is read, never from the count alone: a count that
+        // no file holds then costs nothing, and the count is judged once the objects are read.
+        mesh.materials.clear();
+        const EResult result = ForEachChild(object, [&](ID3DXFileData* child, const GUID& type) {
             if (type != TID_D3DRMMaterial) {
                 gLog.Warn(3, "Unexpected data object type in X-File material list");
                 return kOK;
             }
-            if (numRead >= numMaterials) return Invalid(2, kWrongMaterialCount);
-            return ReadMaterial(child, mesh.materials[numRead++]);
+            if (mesh.materials.size() >= numMaterials) return Invalid(2, kWrongMaterialCount);
+            return ReadMaterial(child, mesh.materials.emplace_back());
         });
         if (result != kOK) return result;
-        if (numRead != numMaterials) return Invalid(2, kWrongMaterialCount);
+        if (mesh.materials.size() != numMaterials) return Invalid(2, kWrongMaterialCount);
         return kOK;
     });
 }

@@ -9,6 +9,9 @@
 #include "Vekt-Common/Interface/IOSWindow.h"
 #include "Vekt-Common/Interface/Log.h"
 #include "Vekt-Render/DirectX/CBufferManagerDX.h"
+#include "Vekt-Render/DirectX/CMeshManagerDX.h"
+#include "Vekt-Render/DirectX/CRenderManagerDX.h"
+#include "Vekt-Render/DirectX/CTextureManagerDX.h"
 
 namespace vekt {
 
@@ -291,35 +294,42 @@ void CRenderDeviceDX::SaveWindowRects() {
     MoveWindow(window_, windowRect_.left, windowRect_.top, Width(windowRect_), Height(windowRect_), TRUE);
 }
 
-EResult CRenderDeviceDX::BuildPresentParameters(const SDisplayModeProfile& profile,
-                                                D3DPRESENT_PARAMETERS* parameters) {
+// Computes without storing anything, so that a refused reset leaves the device as it was.
+EResult CRenderDeviceDX::BuildPresentation(const SDisplayModeProfile& profile, const SSettings& settings,
+                                           SPresentation* presentation) {
+    const bool windowed = settings.Windowed();
     D3DPRESENT_PARAMETERS made = {};
-    made.BackBufferWidth = windowed_ ? static_cast<UINT>(Width(clientRect_)) : profile.width;
-    made.BackBufferHeight = windowed_ ? static_cast<UINT>(Height(clientRect_)) : profile.height;
+    made.BackBufferWidth = windowed ? static_cast<UINT>(Width(clientRect_)) : profile.width;
+    made.BackBufferHeight = windowed ? static_cast<UINT>(Height(clientRect_)) : profile.height;
     made.BackBufferFormat = FormatToD3D(profile.format);
     if (made.BackBufferFormat == D3DFMT_UNKNOWN) VEKT_FATAL("Unsupported format in profile");
-    made.BackBufferCount = backBufferCount_;
+    made.BackBufferCount = settings.backBufferCount;
     made.MultiSampleType = D3DMULTISAMPLE_NONE;
     made.SwapEffect = D3DSWAPEFFECT_DISCARD;
     made.hDeviceWindow = window_;
-    made.Windowed = windowed_ ? TRUE : FALSE;
+    made.Windowed = windowed ? TRUE : FALSE;
     made.EnableAutoDepthStencil = TRUE;
     made.AutoDepthStencilFormat = GetMatchingDepthBuffer(deviceType_, made.BackBufferFormat);
     made.Flags = D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL;
     made.FullScreen_RefreshRateInHz = D3DPRESENT_RATE_DEFAULT;
-    made.PresentationInterval = (flags_ & kModeVSync) != 0 ? D3DPRESENT_INTERVAL_ONE : D3DPRESENT_INTERVAL_IMMEDIATE;
-    backBufferWidth_ = made.BackBufferWidth;
-    backBufferHeight_ = made.BackBufferHeight;
-    backBufferFormat_ = profile.format;
+    made.PresentationInterval =
+        (settings.flags & kModeVSync) != 0 ? D3DPRESENT_INTERVAL_ONE : D3DPRESENT_INTERVAL_IMMEDIATE;
     if (made.AutoDepthStencilFormat == D3DFMT_UNKNOWN) {
-        if (!windowed_) VEKT_FATAL("Cannot find usable depth buffer for profiled fullscreen mode");
+        if (!windowed) VEKT_FATAL("Cannot find usable depth buffer for profiled fullscreen mode");
         return kModeNotSupported;
     }
-    depthBits_ = DepthFormatBits(made.AutoDepthStencilFormat);
-    stencilBits_ = StencilFormatBits(made.AutoDepthStencilFormat);
-    if ((flags_ & ~profile.modeCaps) != 0) return kUnsupportedCaps;
-    *parameters = made;
+    if ((settings.flags & ~profile.modeCaps) != 0) return kUnsupportedCaps;
+    *presentation = SPresentation{made, profile.format, DepthFormatBits(made.AutoDepthStencilFormat),
+                                  StencilFormatBits(made.AutoDepthStencilFormat)};
     return kOK;
+}
+
+void CRenderDeviceDX::KeepPresentation(const SPresentation& presentation) {
+    backBufferWidth_ = presentation.parameters.BackBufferWidth;
+    backBufferHeight_ = presentation.parameters.BackBufferHeight;
+    backBufferFormat_ = presentation.format;
+    depthBits_ = presentation.depthBits;
+    stencilBits_ = presentation.stencilBits;
 }
 
 EResult CRenderDeviceDX::StartDevice(IOSWindow* window, std::int32_t modeIndex, EDeviceType deviceType,
@@ -346,16 +356,17 @@ EResult CRenderDeviceDX::StartDevice(IOSWindow* window, std::int32_t modeIndex, 
                                         : GetDisplayModeProfile(static_cast<std::uint32_t>(modeIndex), &profile);
         if (found != kOK) return found;
         deviceType_ = DeviceTypeToD3D(profile.deviceType);
-        D3DPRESENT_PARAMETERS parameters;
-        const EResult prepared = BuildPresentParameters(profile, &parameters);
+        SPresentation presentation;
+        const EResult prepared = BuildPresentation(profile, {modeIndex_, flags_, backBufferCount_}, &presentation);
         if (prepared != kOK) return prepared;
+        KeepPresentation(presentation);
 
         D3DCAPS9 caps = {};
         if (FAILED(d3d_->GetDeviceCaps(D3DADAPTER_DEFAULT, deviceType_, &caps)))
             VEKT_FATAL("Cannot get caps from supported device");
         vertexProcessing_ = (caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) != 0 ? D3DCREATE_HARDWARE_VERTEXPROCESSING
                                                                                  : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
-        const EResult created = CreateApiDevice(&parameters);
+        const EResult created = CreateApiDevice(&presentation.parameters);
         if (created != kOK) return created;
         // A device that cannot be set up is not left behind.
         try {
@@ -414,27 +425,32 @@ EResult CRenderDeviceDX::ResetDevice(std::int32_t modeIndex, std::uint32_t flags
         lost_ = true;
         if (device_->TestCooperativeLevel() == D3DERR_DEVICELOST) return kDeviceLost;
 
-        // Settings that are refused are not kept, so that the next reset still has usable ones.
-        const std::int32_t newMode = modeIndex == kKeepCurrent ? modeIndex_ : modeIndex;
-        const std::uint32_t newCount =
-            backBufferCount == static_cast<std::uint32_t>(kKeepCurrent) ? backBufferCount_ : backBufferCount;
-        const EResult settings = CheckSettings(newMode, newCount);
-        if (settings != kOK) return settings;
-        modeIndex_ = newMode;
-        backBufferCount_ = newCount;
-        if (flags != static_cast<std::uint32_t>(kKeepCurrent)) flags_ = flags;
-        windowed_ = IsWindowedIndex(modeIndex_);
+        // Nothing asked for is stored before the device has taken it: a refused reset leaves the
+        // device as it was, and the next reset still has settings it can use.
+        SSettings settings = RequestedSettings(modeIndex, backBufferCount);
+        const EResult checked = CheckSettings(settings.modeIndex, settings.backBufferCount);
+        if (checked != kOK) return checked;
 
         if (wasWindowed_ && !IsIconic(window_)) SaveWindowRects();
         SDisplayModeProfile profile;
         bool restorePosition = false;
-        const EResult found = ResetProfile(&profile, &restorePosition);
+        const EResult found = ResetProfile(settings, &profile, &restorePosition);
         if (found != kOK) return found;
-        D3DPRESENT_PARAMETERS parameters;
-        const EResult prepared = BuildPresentParameters(profile, &parameters);
+        // Flags asked for must be among the mode's capabilities. Flags kept from before give way
+        // to what the mode can still do, so that a mode that lost a capability (dithering that
+        // failed, say) does not lock its device out of every later reset.
+        settings.flags = flags == static_cast<std::uint32_t>(kKeepCurrent) ? flags_ & profile.modeCaps : flags;
+        SPresentation presentation;
+        const EResult prepared = BuildPresentation(profile, settings, &presentation);
         if (prepared != kOK) return prepared;
-        const EResult reset = ResetApiDevice(&parameters);
+        const EResult reset = ResetApiDevice(&presentation.parameters, settings);
         if (reset != kOK) return reset;
+
+        modeIndex_ = settings.modeIndex;
+        flags_ = settings.flags;
+        backBufferCount_ = settings.backBufferCount;
+        windowed_ = settings.Windowed();
+        KeepPresentation(presentation);
         if (restorePosition && !IsIconic(window_)) {
             SetWindowPos(window_, HWND_NOTOPMOST, windowRect_.left, windowRect_.top, Width(windowRect_),
                          Height(windowRect_), 0);
@@ -446,31 +462,44 @@ EResult CRenderDeviceDX::ResetDevice(std::int32_t modeIndex, std::uint32_t flags
     });
 }
 
+// Each argument that is not kKeepCurrent replaces the stored value; flags are settled against
+// the mode's capabilities once its profile is known.
+CRenderDeviceDX::SSettings CRenderDeviceDX::RequestedSettings(std::int32_t modeIndex,
+                                                              std::uint32_t backBufferCount) const {
+    return {modeIndex == kKeepCurrent ? modeIndex_ : modeIndex, flags_,
+            backBufferCount == static_cast<std::uint32_t>(kKeepCurrent) ? backBufferCount_ : backBufferCount};
+}
+
 // The profile a reset sets up: the chosen mode, or the desktop's for a windowed device. A device
 // that returns from fullscreen to a window gets its window position back afterwards.
-EResult CRenderDeviceDX::ResetProfile(SDisplayModeProfile* profile, bool* restorePosition) {
-    if (!windowed_) return GetDisplayModeProfile(static_cast<std::uint32_t>(modeIndex_), profile);
+EResult CRenderDeviceDX::ResetProfile(const SSettings& settings, SDisplayModeProfile* profile,
+                                      bool* restorePosition) {
+    if (!settings.Windowed()) return GetDisplayModeProfile(static_cast<std::uint32_t>(settings.modeIndex), profile);
     const EDeviceType type = DeviceTypeFromD3D(deviceType_);
     if (wasWindowed_) return GetDesktopProfile(type, profile);
     ShowWindow(window_, SW_HIDE);
     const EResult found = GetDesktopProfile(type, profile);
     ShowWindow(window_, SW_SHOW);
-    wasWindowed_ = true;
     *restorePosition = true;
     return found;
 }
 
-EResult CRenderDeviceDX::ResetApiDevice(D3DPRESENT_PARAMETERS* parameters) {
+EResult CRenderDeviceDX::ResetApiDevice(D3DPRESENT_PARAMETERS* parameters, const SSettings& settings) {
     const HRESULT result = device_->Reset(parameters);
     if (SUCCEEDED(result)) return kOK;
-    if (parameters->BackBufferCount < backBufferCount_) {
+    if (parameters->BackBufferCount < settings.backBufferCount) {
+        // Kept for the next try, which would be refused again with the count asked for.
         backBufferCount_ = parameters->BackBufferCount;
         return kBackBufferCountReduced;
     }
     if (result == D3DERR_OUTOFVIDEOMEMORY) return kOutOfVideoMemory;
     if (result == D3DERR_DRIVERINTERNALERROR) VEKT_FATAL("Internal driver error");
     if (result == D3DERR_DEVICELOST) return kDeviceLost;
-    if (!windowed_) InvalidateDisplayMode(static_cast<std::uint32_t>(modeIndex_));
+    if (!settings.Windowed()) {
+        InvalidateDisplayMode(static_cast<std::uint32_t>(settings.modeIndex));
+        // The modes after the removed one move down a place; the device keeps naming its own.
+        if (!windowed_ && modeIndex_ > settings.modeIndex) --modeIndex_;
+    }
     return kModeNotSupported;
 }
 
@@ -490,15 +519,23 @@ IBufferManager* CRenderDeviceDX::CreateBufferManager() {
 }
 
 ITextureManager* CRenderDeviceDX::CreateTextureManager() {
-    return nullptr;
+    return VEKT_GUARD("vekt::CRenderDeviceDX::CreateTextureManager", [&]() -> ITextureManager* {
+        // Without a resource manager (memory ran out making it) there is nothing to keep textures in.
+        if (GetResourceManager() == nullptr) return nullptr;
+        return new (std::nothrow) CTextureManagerDX(GetResourceManager(), device_, &caps_);
+    });
 }
 
 IRenderManager* CRenderDeviceDX::CreateRenderManager() {
-    return nullptr;
+    return VEKT_GUARD("vekt::CRenderDeviceDX::CreateRenderManager",
+                      [&]() -> IRenderManager* { return new (std::nothrow) CRenderManagerDX(device_); });
 }
 
 IMeshManager* CRenderDeviceDX::CreateMeshManager() {
-    return nullptr;
+    return VEKT_GUARD("vekt::CRenderDeviceDX::CreateMeshManager", [&]() -> IMeshManager* {
+        if (GetResourceManager() == nullptr) return nullptr;
+        return new (std::nothrow) CMeshManagerDX(GetResourceManager());
+    });
 }
 
 // --- Frames ---

@@ -61,10 +61,10 @@ protected:
     void StopDevice() override;
     void BuildSystemProfile() override;
     IBufferManager* CreateBufferManager() override;
-    // The texture, render and mesh managers on Direct3D are made here once they exist; until
-    // then a started device has none.
+    // The texture and mesh managers: none without a resource manager, or when memory runs out.
     ITextureManager* CreateTextureManager() override;
     IRenderManager* CreateRenderManager() override;
+    // The mesh manager on Direct3D is made here once it exists; until then a started device has none.
     IMeshManager* CreateMeshManager() override;
 
     void ProfileFormat(D3DFORMAT format);
@@ -76,14 +76,32 @@ protected:
     bool CheckTextureSupport(EPixelFormat format, D3DDEVTYPE type, D3DFORMAT displayFormat);
 
 private:
+    // What a start or reset asks for. A reset stores it only once the device has taken it.
+    struct SSettings {
+        std::int32_t modeIndex;
+        std::uint32_t flags;
+        std::uint32_t backBufferCount;
+        bool Windowed() const { return modeIndex == kWindowedMode; }
+    };
+    // The presentation parameters for a profile, with what the device records of them.
+    struct SPresentation {
+        D3DPRESENT_PARAMETERS parameters;
+        EPixelFormat format;
+        int depthBits;
+        int stencilBits;
+    };
+
     EResult MakeModeProfile(D3DDEVTYPE type, const D3DDISPLAYMODE& mode, bool windowed, SDisplayModeProfile* profile);
     EResult CheckSettings(std::int32_t modeIndex, std::uint32_t backBufferCount) const;
     void SaveWindowRects();
-    EResult BuildPresentParameters(const SDisplayModeProfile& profile, D3DPRESENT_PARAMETERS* parameters);
+    EResult BuildPresentation(const SDisplayModeProfile& profile, const SSettings& settings,
+                              SPresentation* presentation);
+    void KeepPresentation(const SPresentation& presentation);
     EResult CreateApiDevice(D3DPRESENT_PARAMETERS* parameters);
     EResult FinishSetup(bool releaseOnDitheringFailure);
-    EResult ResetApiDevice(D3DPRESENT_PARAMETERS* parameters);
-    EResult ResetProfile(SDisplayModeProfile* profile, bool* restorePosition);
+    SSettings RequestedSettings(std::int32_t modeIndex, std::uint32_t backBufferCount) const;
+    EResult ResetApiDevice(D3DPRESENT_PARAMETERS* parameters, const SSettings& settings);
+    EResult ResetProfile(const SSettings& settings, SDisplayModeProfile* profile, bool* restorePosition);
     void ReadDeviceCaps();
     void ReleaseApiDevice();
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -298,6 +299,26 @@ TEST_F(IrrlichtTest, FrameTimeMeasuresSincePreviousCall) {
     const float again = engine->GetFrameTime();
     EXPECT_GE(again, 0.0f);
     EXPECT_LT(again, 0.5f);
+}
+
+// Frame times are read from the platform's performance counter, and are 0 without one.
+TEST(IrrlichtEngineFrameTime, FollowsThePlatformsPerformanceCounter) {
+    struct Case {
+        bool counter;
+        float expected;
+    };
+    for (const Case& c : {Case{true, 0.25f}, Case{false, 0.0f}}) {
+        SCOPED_TRACE(c.counter ? "counter" : "no counter");
+        win32_testing::ManualClock clock(1000);
+        std::optional<win32_testing::FailingCall> noCounter;
+        if (!c.counter) noCounter.emplace("QueryPerformanceFrequency");
+        mora::I3DEngine* engine = mora::New3DEngine(mora::kIrrlicht);
+        engine->StartWindowed(irrlicht_testing::kWidth, irrlicht_testing::kHeight);
+        clock.Advance(0.25);
+        EXPECT_FLOAT_EQ(engine->GetFrameTime(), c.expected);
+        EXPECT_FLOAT_EQ(engine->GetFrameTime(), 0.0f) << "the clock has not moved since";
+        engine->Delete();
+    }
 }
 
 TEST_F(IrrlichtTest, ModelFeaturesOfOtherMeshKindsDoNothingHarmful) {

@@ -52,10 +52,12 @@ TEST_F(IrrlichtInputTest, KeyPressedReportsEachPressOnce) {
     EXPECT_TRUE(engine->KeyDown(w));
     EXPECT_FALSE(engine->KeyPressed(w));
 
-    // A press released before anyone asked is gone.
+    // A tap between two frames is not down at the next, but its press is reported there, once.
     Release(irr::KEY_KEY_W);
     Press(irr::KEY_ESCAPE);
     Release(irr::KEY_ESCAPE);
+    EXPECT_FALSE(engine->KeyDown(mora::key::kEscape));
+    EXPECT_TRUE(engine->KeyPressed(mora::key::kEscape));
     EXPECT_FALSE(engine->KeyPressed(mora::key::kEscape));
 
     Press(irr::KEY_UP);

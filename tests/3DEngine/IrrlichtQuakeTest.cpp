@@ -210,6 +210,40 @@ TEST_F(IrrlichtQuakeTest, Pk3LoadsTheLevelOfTheSameName) {
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+// Nodes that collide with a level let go of it when the level goes, by its model or its mesh:
+// they fall through where its floor was, and nothing reads the removed level.
+TEST_F(IrrlichtQuakeTest, RemovingACollisionWorldTakesItsCollisionsAway) {
+    for (const bool wholeMesh : {false, true}) {
+        SCOPED_TRACE(wholeMesh ? "RemoveMesh" : "RemoveModel");
+        mora::IMesh* level = engine->LoadMesh("arena.pk3");
+        ASSERT_NE(level, nullptr);
+        mora::IModel* world = level->CreateModel(0, 0, 0);
+        mora::IMesh* figure = engine->LoadMesh("figure.md2");
+        ASSERT_NE(figure, nullptr);
+        mora::IModel* walker = figure->CreateModel(20, 30, 20);
+        mora::ICamera* camera = engine->CreateCamera(mora::kManual, 10, 50, 10);  // above the floor
+        ASSERT_TRUE(camera->EnableCollisions(world, -1.0f, 5, 10, 5));
+        ASSERT_TRUE(walker->EnableCollisions(world, -1.0f, 5, 10, 5));
+        engine->DrawScene(camera);
+
+        if (wholeMesh) {
+            engine->RemoveMesh(level);
+        } else {
+            level->RemoveModel(world);
+        }
+        const float cameraY = camera->GetY();
+        const float walkerY = walker->GetY();
+        camera->MoveY(-100.0f);
+        walker->MoveY(-100.0f);
+        engine->DrawScene(camera);
+        EXPECT_FLOAT_EQ(camera->GetY(), cameraY - 100.0f);
+        EXPECT_FLOAT_EQ(walker->GetY(), walkerY - 100.0f);
+        engine->RemoveCamera(camera);
+        engine->RemoveMesh(figure);
+        if (!wholeMesh) engine->RemoveMesh(level);
+    }
+}
+
 TEST_F(IrrlichtQuakeTest, TheQuake3LevelSitsAtItsOwnPlace) {
     mora::IMesh* level = engine->LoadMesh("Quake3Level.pk3");
     ASSERT_NE(level, nullptr);

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "WindowFixture.h"
 
 namespace {
@@ -159,11 +161,47 @@ TEST_F(WindowTest, SetCursorPosIsWhereGetCursorPosFindsTheCursor) {
     GetCursorPos(&cursor);
     EXPECT_EQ(cursor.x, target.x);
     EXPECT_EQ(cursor.y, target.y);
-    ASSERT_TRUE(SetCursorPos(-5, 7));
-    GetCursorPos(&cursor);
-    EXPECT_EQ(cursor.x, -5);
-    EXPECT_EQ(cursor.y, 7);
     EXPECT_FALSE(GetCursorPos(nullptr));
+}
+
+// Client points anywhere in int's range convert without overflow, and the cursor stays on the
+// screen wherever it is sent.
+TEST_F(WindowTest, CursorCoordinatesAtTheEndsOfTheRangeSaturateAndStayOnTheScreen) {
+    HWND window = MakeWindow(200, 100);
+    ShowWindow(window, SW_SHOWDEFAULT);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    ASSERT_GT(origin.x, 0);  // the window lies inside the screen, away from its corner
+    ASSERT_GT(origin.y, 0);
+    RECT screen;
+    ASSERT_TRUE(GetWindowRect(GetDesktopWindow(), &screen));
+
+    constexpr LONG kMax = std::numeric_limits<LONG>::max();
+    constexpr LONG kMin = std::numeric_limits<LONG>::min();
+    const POINT extremes[] = {{kMax, kMax}, {kMin, kMin}, {kMax, kMin}, {kMin, kMax}, {-5, 7}};
+    for (const POINT& point : extremes) {
+        SCOPED_TRACE(testing::Message() << point.x << ", " << point.y);
+        POINT screenPoint = point;
+        ASSERT_TRUE(ClientToScreen(window, &screenPoint));
+        EXPECT_EQ(screenPoint.x, point.x == kMax ? kMax : point.x + origin.x);
+        POINT clientPoint = point;
+        ASSERT_TRUE(ScreenToClient(window, &clientPoint));
+        EXPECT_EQ(clientPoint.x, point.x == kMin ? kMin : point.x - origin.x);
+
+        ASSERT_TRUE(SetCursorPos(screenPoint.x, screenPoint.y));
+        POINT cursor;
+        GetCursorPos(&cursor);
+        EXPECT_GE(cursor.x, screen.left);
+        EXPECT_LT(cursor.x, screen.right);
+        EXPECT_GE(cursor.y, screen.top);
+        EXPECT_LT(cursor.y, screen.bottom);
+        EXPECT_TRUE(Pump());
+    }
+    ASSERT_TRUE(SetCursorPos(screen.right + 10, screen.top - 10));
+    POINT cursor;
+    GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, screen.right - 1) << "the nearest point on the screen";
+    EXPECT_EQ(cursor.y, screen.top);
 }
 
 TEST_F(WindowTest, ShowCursorCountsAndCaptureFollowsItsWindow) {

@@ -116,6 +116,29 @@ TEST(HashTable, The718thKeyDoublesTheTable) {
     }
 }
 
+TEST(HashTable, SmallTablesKeepAnEmptySlotSoEverySearchEnds) {
+    struct Case {
+        std::uint32_t capacity;
+        float maxLoad;
+    };
+    // Each of these would let every slot fill before count passed capacity × maxLoad.
+    const Case cases[] = {{1, 0.7f}, {2, 0.7f}, {3, 0.7f}, {2, 0.5f}, {4, 0.75f}, {1, 0.99f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "capacity " << c.capacity << ", maxLoad " << c.maxLoad);
+        Table table(c.capacity, hash_test::ChosenHash, c.maxLoad);
+        for (std::uint32_t id = 1; id <= 6; ++id) {
+            table.SetKeyValue(KeyWithHash(id, 0), static_cast<int>(id));  // all at home in slot 0
+            // Checked before the next search, which would never end on a full table.
+            ASSERT_LT(table.Count(), table.Capacity()) << "after key " << id;
+            EXPECT_EQ(table.Find(KeyWithHash(100, 0)), nullptr);
+        }
+        for (std::uint32_t id = 1; id <= 6; ++id) {
+            ASSERT_NE(table.Find(KeyWithHash(id, 0)), nullptr) << id;
+            EXPECT_EQ(*table.Find(KeyWithHash(id, 0)), static_cast<int>(id));
+        }
+    }
+}
+
 TEST(HashTable, RejectsParametersThatWouldLeaveNoEmptySlot) {
     struct Case {
         std::uint32_t capacity;

@@ -64,6 +64,34 @@ TEST(InputReceiver, AnyKeyFollowsTheKeysHeld) {
     EXPECT_FALSE(input.AnyKeyPressed()) << "KeyPressed consumed the hit";
 }
 
+// A key pressed and released between two frames is not down at the next frame, but its press is
+// still reported there, once.
+TEST(InputReceiver, ATapBetweenTwoFramesIsReportedOnce) {
+    CInputReceiver input;
+    Press(input, 'P');
+    Release(input, 'P');
+    EXPECT_FALSE(input.KeyDown('P'));
+    EXPECT_FALSE(input.AnyKeyDown());
+    EXPECT_TRUE(input.AnyKeyPressed());
+    EXPECT_FALSE(input.AnyKeyPressed());
+    EXPECT_TRUE(input.KeyPressed('P'));
+    EXPECT_FALSE(input.KeyPressed('P'));
+
+    Press(input, '1');
+    Release(input, '1');
+    Press(input, '1');
+    Release(input, '1');
+    EXPECT_TRUE(input.KeyPressed('1')) << "two taps before a report are one press";
+    EXPECT_FALSE(input.KeyPressed('1'));
+    EXPECT_FALSE(input.AnyKeyPressed()) << "the report consumed the any-key hit";
+
+    Press(input, '2');
+    Release(input, '2');
+    Press(input, 'W');
+    EXPECT_TRUE(input.KeyDown('W'));
+    EXPECT_TRUE(input.KeyPressed('2')) << "another key's report leaves this press";
+}
+
 TEST(InputReceiver, MovementCountsOnlyForMovedEvents) {
     CInputReceiver input;
     input.OnEvent(Input(vekt::kInputMousePlaced, 0, 100, 100));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -167,6 +168,20 @@ TEST_F(OSWindowTest, TheMouseIsPolledOncePerPassInClientCoordinates) {
     EXPECT_EQ(input.events[0].type, vekt::kInputMouseMoved);
     EXPECT_EQ(input.events[0].x, 41);
     EXPECT_EQ(input.events[0].y, 32);
+
+    // Positions at the ends of int's range reach the receiver as given; the cursor itself stays on
+    // the screen, and reading it back gives the client position of where it stands.
+    window->Show();
+    RECT screen;
+    GetWindowRect(GetDesktopWindow(), &screen);
+    POINT origin = {0, 0};
+    ClientToScreen(handle, &origin);
+    window->SetMousePosition(std::numeric_limits<int>::max(), std::numeric_limits<int>::min());
+    EXPECT_EQ(input.events.back().x, std::numeric_limits<int>::max());
+    EXPECT_EQ(input.events.back().y, std::numeric_limits<int>::min());
+    window->GetMousePosition(&x, &y);
+    EXPECT_EQ(x, screen.right - 1 - origin.x);
+    EXPECT_EQ(y, screen.top - origin.y);
 
     const auto fatal = testing_support::CatchFatal([&] { window->GetMousePosition(nullptr, &y); });
     EXPECT_EQ(fatal.Message(), "Invalid parameter");

@@ -274,6 +274,46 @@ TEST(LogStream, FollowsOneLogAtATime) {
     EXPECT_EQ(stream.Events().size(), 1u);
 }
 
+TEST(LogStream, LogAndStreamAgreeWhicheverSideAttachesOrDetaches) {
+    // Each sequence ends by destroying what is left in the order that would touch freed memory
+    // if either side still recorded the other.
+    {
+        auto log = std::make_unique<CLog>(2, 80, 0);
+        auto stream = std::make_unique<CRecordingStream>(log.get());
+        log->DetachStream(stream.get());
+        EXPECT_EQ(stream->GetLog(), nullptr);
+        log->Print("unseen");
+        EXPECT_TRUE(stream->Events().empty());
+        log.reset();
+        stream.reset();
+    }
+    {
+        CLog log(2, 80, 0);
+        auto stream = std::make_unique<CRecordingStream>(nullptr);
+        log.AttachStream(stream.get());
+        EXPECT_EQ(stream->GetLog(), &log);
+        log.Print("seen");
+        EXPECT_EQ(stream->Events(), std::vector<std::string>{"W:seen"});
+        stream.reset();
+        log.Print("after");
+    }
+    {
+        CLog first(2, 80, 0);
+        CLog second(2, 80, 0);
+        auto stream = std::make_unique<CRecordingStream>(&first);
+        second.AttachStream(stream.get());
+        EXPECT_EQ(stream->GetLog(), &second);
+        first.Print("unseen");
+        second.Print("seen");
+        EXPECT_EQ(stream->Events(), std::vector<std::string>{"W:seen"});
+        first.DetachStream(stream.get());  // not first's to detach
+        EXPECT_EQ(stream->GetLog(), &second);
+        stream.reset();
+        first.Print("after");
+        second.Print("after");
+    }
+}
+
 TEST(LogStream, MayDetachItselfWhileCalled) {
     class CLeavingStream : public CRecordingStream {
     public:

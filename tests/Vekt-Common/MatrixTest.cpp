@@ -261,6 +261,27 @@ TEST(Matrix, AxisAngleRoundTrip) {
     ExpectVector(axis, kZAxis, 0);
 }
 
+// Near no turn and near a half turn the trace alone says little about the angle and the
+// antisymmetric part little about the axis; both must still come back to float precision.
+TEST(Matrix, AxisAngleHoldsNearNoTurnAndNearAHalfTurn) {
+    const CVector3 axes[] = {kZAxis, CVector3(1.0f / 3, 2.0f / 3, 2.0f / 3), Normalised(CVector3(-1, 0.5f, -0.2f)),
+                             -kXAxis};
+    const float angles[] = {1e-5f, 1e-4f, 5e-4f, 2e-3f, 0.3f, kPi / 2, 2.5f, 3.14f, 3.1411f, 3.1415f, kPi};
+    for (const CVector3& expectedAxis : axes) {
+        for (const float expectedAngle : angles) {
+            SCOPED_TRACE(testing::Message() << "axis " << expectedAxis.x << ", " << expectedAxis.y << ", "
+                                            << expectedAxis.z << " angle " << expectedAngle);
+            CVector3 axis(9, 9, 9);
+            float angle = 9;
+            RotationMatrixAxis(expectedAxis, expectedAngle).GetAxisAngle(&axis, &angle);
+            EXPECT_NEAR(angle, expectedAngle, expectedAngle * 1e-5f + 4e-7f);
+            // Only a half turn about a is the same rotation as one about -a.
+            if (angle >= 3.1415918f && Dot(axis, expectedAxis) < 0) axis = -axis;
+            ExpectVector(axis, expectedAxis, 2e-5f);
+        }
+    }
+}
+
 TEST(Matrix, AxisRotationsAgreeWithElementaryOnesAndQuaternions) {
     ExpectMatrixNear(RotationMatrixAxis(kXAxis, 0.8f), RotationMatrixX(0.8f));
     ExpectMatrixNear(RotationMatrixAxis(CVector3(0, 5, 0), 0.8f), RotationMatrixY(0.8f));  // axis normalised

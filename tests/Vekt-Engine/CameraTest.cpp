@@ -313,6 +313,20 @@ TEST(Camera, PerspectiveProjection) {
     EXPECT_LT(Project(camera, CVector3(0, 0, -1e6f)).z, 0.99999f);
 }
 
+TEST(Camera, ANegativeFarDistanceAtConstructionMeansNoFarPlane) {
+    CCamera perspective(kIdentityMatrix, 1.0f, -1.0f, 2.0f, kPi / 2, 0.0f, false);
+    EXPECT_EQ(perspective.GetFarZ(), -1.0f);
+    perspective.Render(kIdentityMatrix);
+    EXPECT_NEAR(Project(perspective, CVector3(0, 0, 1e6f)).z, 0.99999f, 1e-5f);
+    EXPECT_LT(Project(perspective, CVector3(0, 0, 1e6f)).z, 0.99999f);
+
+    CCamera orthographic(kIdentityMatrix, 1.0f, -5.0f, 2.0f, 0.0f, 4.0f, true);
+    orthographic.Render(kIdentityMatrix);
+    EXPECT_EQ(Project(orthographic, CVector3(0, 0, 1e6f)).z, 0.0f);
+
+    EXPECT_FATAL(perspective.SetFarZ(-1.0f), "Invalid parameter");
+}
+
 TEST(Camera, OrthographicProjectionWithObliqueShear) {
     CCamera camera(kIdentityMatrix, 1.0f, 5.0f, 2.0f, 0.0f, 4.0f, true);
     camera.Render(kIdentityMatrix);

@@ -181,6 +181,18 @@ TEST_F(BufferDXTest, DeletingASubBufferMovesTheLaterOnesWithTheirContents) {
     EXPECT_FALSE(other->IsAllocated());
 }
 
+// A root whose allocation throws (an invalid call from the device) leaves none of its group
+// allocated, as a refused allocation does.
+TEST_F(BufferDXTest, AGroupAllocationThatThrowsLeavesTheWholeGroupUnallocated) {
+    IBuffer* vertices = Create(3, kVertex, 5);  // allocated first
+    IBuffer* indices = Create(3, kIndex16, 5);
+    d3d9_testing::InjectFailure("IDirect3DDevice9::CreateIndexBuffer", D3DERR_INVALIDCALL);
+    EXPECT_FATAL(manager->AllocateGroupResources(5), "Invalid call to CreateIndexBuffer");
+    EXPECT_FALSE(vertices->IsAllocated());
+    EXPECT_FALSE(indices->IsAllocated());
+    EXPECT_EQ(manager->AllocateGroupResources(5), kOK);
+}
+
 // --- Drawing from sub-buffers ---
 
 const SMeshDataStruct kColourVertex = {{kFloat3, kPosition0}, {kColour, kDiffuse}};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -156,6 +157,20 @@ TEST_F(ImportXFileTest, OnlyFilesStartingWithTheSignatureAreXFiles) {
     EXPECT_EQ(Import(""), kFileError);
     EXPECT_FALSE(importer_.IsImported());
     EXPECT_TRUE(log_.lines.empty());
+}
+
+// The resource manager joins folder and name with a backslash; the importer opens such paths.
+TEST_F(ImportXFileTest, PathsMaySeparateFoldersWithBackslashes) {
+    std::string backslashed = Fixture("cube.x");
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    std::string mixed = Fixture("cube.x");
+    mixed[mixed.rfind('/')] = '\\';
+    for (const std::string& path : {backslashed, mixed}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(CImportXFile::IsXFile(path));
+        EXPECT_EQ(Import(path), kOK);
+        EXPECT_EQ(importer_.GetNumSubMeshes(), 1u);
+    }
 }
 
 TEST_F(ImportXFileTest, CubeWithFaceNormalsSplitsEveryCornerIntoThreeVertices) {
@@ -472,6 +487,41 @@ TEST_F(ImportXFileTest, InconsistentContentIsRejectedWithAWarning) {
         EXPECT_EQ(importer_.GetNumSubMeshes(), 0u);
         EXPECT_EQ(importer_.GetNumMaterials(), 0u);
     }
+}
+
+// A material list's faults are reported in the order they are met: the face references first,
+// then the materials, however large the count of materials claims to be.
+TEST_F(ImportXFileTest, MaterialListWarningsComeInReadingOrder) {
+    const std::string threeTriangles = "3; 3;0,1,2;, 3;0,2,1;, 3;1,2,0;;";
+    const std::string inconsistent = "Warning level 2: Inconsistent number of face material references in X-File mesh";
+    const std::string single = "Warning level 4: Non-standard single material reference in X-File mesh";
+    const std::string wrongCount = "Warning level 2: Incorrect number of materials in X-File mesh";
+    struct Case {
+        std::string text;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {MeshFile(MaterialList("2; 2; 0,0;;", 1), threeTriangles), {inconsistent}},
+        {MeshFile(MaterialList("2; 1; 0;;", 1), threeTriangles), {single, wrongCount}},
+        {MeshFile(MaterialList("4000000000; 1; 0;;", 1)), {wrongCount}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        log_.lines.clear();
+        CTempXFile file(c.text);
+        EXPECT_EQ(Import(file.Path()), kInvalidFormat);
+        EXPECT_EQ(log_.lines, c.warnings);
+    }
+}
+
+// A MeshNormals object that holds no normals gives the mesh none.
+TEST_F(ImportXFileTest, AnEmptyNormalListGivesNoNormalElement) {
+    CTempXFile file(MeshFile("MeshNormals { 0;; 0;; }", "0;;"));
+    ASSERT_EQ(Import(file.Path()), kOK);
+    const SSubMesh mesh = SubMesh(0);
+    EXPECT_EQ(mesh.vertexLayout, (SMeshDataStruct{{kFloat3, kPosition0}}));
+    EXPECT_EQ(mesh.numVertices, 3u);
+    EXPECT_EQ(VertexFloats(mesh, 1), (std::vector<float>{1, 0, 0}));
 }
 
 TEST_F(ImportXFileTest, EveryOptionalListOnceIsAccepted) {

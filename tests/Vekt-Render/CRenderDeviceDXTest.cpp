@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "DeviceDXFixture.h"
 #include "ExpectThrows.h"
@@ -154,6 +155,67 @@ TEST_F(DeviceDXTest, AFullscreenStartAndAResetBackToTheWindow) {
     EXPECT_EQ(device->GetBackBufferHeight(), unsigned(kHeight));
     ASSERT_EQ(device->ClearBackBuffer(true, 0xFF00FF00, false, 0.0f), kOK);
     EXPECT_EQ(ReadBack()[0] & 0xFFFFFF, 0x00FF00u);
+}
+
+// A refused reset keeps nothing it was asked for, and flags that the mode can no longer honour
+// give way at the next reset that keeps them, rather than refusing every reset from then on.
+TEST_F(DeviceDXTest, ARefusedResetLeavesTheDeviceAsItWas) {
+    ASSERT_EQ(StartWindowed(), kOK);
+    EXPECT_EQ(device->Reset(kKeepCurrent, 4, kKeepCurrent), kUnsupportedCaps);
+    EXPECT_EQ(device->Reset(kKeepCurrent, kKeepCurrent, kKeepCurrent), kOK);
+    ASSERT_EQ(device->InvalidateDisplayModeCaps(3, kModeVSync), kOK);
+    EXPECT_EQ(device->Reset(3, kModeVSync, kKeepCurrent), kUnsupportedCaps);
+    EXPECT_TRUE(device->IsWindowed());
+    EXPECT_EQ(device->GetBackBufferWidth(), unsigned(kWidth));
+    EXPECT_EQ(device->StartRender(), kOK);
+    EXPECT_TRUE(device->IsWindowed());
+    EXPECT_EQ(device->FinishRender(), kOK);
+
+    // A reset to another mode that cannot be made removes that mode; the device keeps its own,
+    // now one place further down.
+    ASSERT_EQ(device->Reset(3, 0, kKeepCurrent), kOK);
+    d3d9_testing::InjectFailure("IDirect3DDevice9::Reset", D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(device->Reset(1, kKeepCurrent, kKeepCurrent), kModeNotSupported);
+    ASSERT_EQ(device->GetNumDisplayModes(), 3u);
+    EXPECT_EQ(device->StartRender(), kOK);
+    EXPECT_EQ(device->GetBackBufferWidth(), 1024u);
+    EXPECT_EQ(device->FinishRender(), kOK);
+}
+
+TEST_F(DeviceDXTest, FlagsAModeCanNoLongerHonourAreDroppedAndTheDeviceRecovers) {
+    struct Case {
+        const char* what;
+        std::uint32_t flags;
+        std::function<EResult(CRenderDeviceDX&)> loseCapability;
+        EResult refused;
+    };
+    const Case cases[] = {
+        {"vsync taken from the mode", kModeVSync,
+         [](CRenderDeviceDX& d) {
+             EXPECT_EQ(d.InvalidateDisplayModeCaps(3, kModeVSync), kOK);
+             return d.Reset(kKeepCurrent, kModeVSync, kKeepCurrent);
+         },
+         kUnsupportedCaps},
+        {"dithering that fails on reset", kModeDithering,
+         [](CRenderDeviceDX& d) {
+             d3d9_testing::InjectFailure("IDirect3DDevice9::SetRenderState", D3DERR_INVALIDCALL);
+             return d.Reset(kKeepCurrent, kKeepCurrent, kKeepCurrent);
+         },
+         kDitheringFailure},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(device->Start(window.get(), 3, kHardware, c.flags, 1), kOK);
+        EXPECT_EQ(c.loseCapability(*device), c.refused);
+        EXPECT_EQ(ProfileAt(*device, 3).modeCaps & c.flags, 0u);
+        EXPECT_EQ(device->StartRender(), kOK);
+        EXPECT_EQ(device->FinishRender(), kOK);
+        EXPECT_EQ(device->Reset(kKeepCurrent, kKeepCurrent, kKeepCurrent), kOK);
+        EXPECT_FALSE(device->IsWindowed());
+        EXPECT_EQ(device->GetBackBufferWidth(), 1024u);
+        device->Stop();
+        d3d9_testing::ClearInjectedFailures();
+    }
 }
 
 TEST_F(DeviceDXTest, ALostDeviceIsResetByTheNextStartRender) {

@@ -219,12 +219,16 @@ TEST_F(SystemProfileFileTest, DamagedFilesFailTheRead) {
         {"more profiles counted than stored", replaced("NumProfiles: 4", "NumProfiles: 5")},
         {"a negative count", replaced("NumProfiles: 4", "NumProfiles: -1")},
         {"the last record cut short", good.substr(0, lastRecord + 20)},
+        {"the last number cut short", good.substr(0, good.size() - 2)},
+        {"the last line's end cut off", good.substr(0, good.size() - 1)},
+        {"a letter stuck to the last number", good.substr(0, good.size() - 1) + "x\n"},
         {"a word in a number", replaced("Profile: 0 640", "Profile: 0 six")},
         {"a negative width", replaced("Profile: 0 640", "Profile: 0 -640")},
         {"an unknown pixel format", replaced("Profile: 0 640 480 1", "Profile: 0 640 480 3")},
         {"an unknown device type", replaced("Profile: 0 640", "Profile: 7 640")},
         {"too many refresh rates", replaced("Profile: 0 640 480 1 2", "Profile: 0 640 480 1 101")},
     };
+    ASSERT_TRUE(good.ends_with("17\n"));  // the last number has digits to lose
     SScript script = ThreeModes();
     for (const auto& [what, text] : damaged) {
         Write(text);

@@ -5,25 +5,62 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MemoryBuffer.h"
 #include "Vekt-Render/CRenderDevice.h"
+#include "Vekt-Render/CMeshManager.h"
+#include "Vekt-Render/CRenderManager.h"
 
 namespace test_device {
 
 using namespace vekt;
 
 // Managers that note their destruction, so that the order can be checked.
-template <class Interface>
-class CNotingManager : public Interface {
+template <class Manager>
+class CNotingManager : public Manager {
 public:
-    CNotingManager(std::vector<std::string>* events, std::string name) : events_(events), name_(std::move(name)) {}
+    template <class... Args>
+    CNotingManager(std::vector<std::string>* events, std::string name, Args&&... args)
+        : Manager(std::forward<Args>(args)...), events_(events), name_(std::move(name)) {}
     ~CNotingManager() override { events_->push_back("destroy " + name_); }
 
 private:
     std::vector<std::string>* events_;
     std::string name_;
+};
+
+// A render manager without an API: it makes no process and draws nothing.
+class CBareRenderManager : public CRenderManager {
+public:
+    void DrawPrimitive(const SRenderRecord&) override {}
+    void DrawIndexedPrimitive(const SRenderRecord&) override {}
+
+protected:
+    CRenderProcess* MakeCRenderProcess(const SRenderProcessSpec&, const SRenderBucketDesc&) override { return nullptr; }
+};
+
+// A texture manager that holds nothing and makes nothing.
+class CBareTextureManager : public ITextureManager {
+public:
+    EResult CheckTextureSurfaceFormat(TextureUsage, STextureInfo*, ERoundingMethod) override { return kUnsupportedFormat; }
+    EResult CheckTextureFormat(TextureUsage, STextureInfo*, STextureInfo*) override { return kUnsupportedFormat; }
+    EResult CreateTextureSurface(TextureUsage, const STextureInfo&, std::uint32_t, ITextureSurface**) override {
+        return kUnsupportedFormat;
+    }
+    EResult DeleteTextureSurface(ITextureSurface*) override { return kNotFound; }
+    EResult CreateTexture(TextureUsage, const std::string&, std::uint32_t, CTexture**) override { return kFileError; }
+    EResult CreateTexture(TextureUsage, const STextureInfo&, std::uint32_t, CTexture**) override { return kFileError; }
+    EResult DeleteTexture(CTexture*) override { return kNotFound; }
+    EResult AllocateGroupResources(std::uint32_t) override { return kOK; }
+    void ReleaseGroupResources(std::uint32_t) override {}
+    void DeleteGroupTextureSurfaces(std::uint32_t) override {}
+    IFont* CreateFont(const std::string&, int) override { return nullptr; }
+    bool RemoveFont(IFont*) override { return false; }
+    ISprite* CreateSprite(const std::string&, const CVector3&) override { return nullptr; }
+    bool RemoveSprite(ISprite*) override { return false; }
+    void RenderSprites() override {}
 };
 
 class CNotingBufferManager : public test_buffers::CMemoryBufferManager {
@@ -132,10 +169,12 @@ protected:
     }
     IBufferManager* CreateBufferManager() override { return new CNotingBufferManager(&events); }
     ITextureManager* CreateTextureManager() override {
-        return new CNotingManager<ITextureManager>(&events, "texture");
+        return new CNotingManager<CBareTextureManager>(&events, "texture");
     }
-    IRenderManager* CreateRenderManager() override { return new CNotingManager<IRenderManager>(&events, "render"); }
-    IMeshManager* CreateMeshManager() override { return new CNotingManager<IMeshManager>(&events, "mesh"); }
+    IRenderManager* CreateRenderManager() override { return new CNotingManager<CBareRenderManager>(&events, "render"); }
+    IMeshManager* CreateMeshManager() override {
+        return new CNotingManager<CMeshManager>(&events, "mesh", GetResourceManager());
+    }
 };
 
 }  // namespace test_device

@@ -62,10 +62,23 @@ xwriter::SModel Model() {
     return model;
 }
 
+// A quad whose corners carry colours, in both the text and the token forms of MeshVertexColors.
+xwriter::SModel ColouredQuad() {
+    xwriter::SMesh quad;
+    quad.name = "Quad";
+    quad.positions = {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}};
+    quad.faces = {4, 0, 1, 2, 3};
+    quad.numFaces = 1;
+    quad.colours = {{1, 0, 0, 1}, {0, 0.5f, 0, 1}, {0, 0, 0.25f, 0.75f}, {1.0f / 3.0f, 1, 1, 0}};
+    xwriter::SModel model;
+    model.meshes.push_back(quad);
+    return model;
+}
+
 }  // namespace
 
 TEST(XDump, EveryFormOfAModelDumpsAlike) {
-    const xwriter::SModel models[] = {Model(), xwriter::Grid(6)};
+    const xwriter::SModel models[] = {Model(), xwriter::Grid(6), ColouredQuad()};
     for (const xwriter::SModel& model : models) {
         int result = -1;
         const std::string text = DumpOf(xwriter::Write(model, EFormat::kText), "text.x", &result);
@@ -75,6 +88,16 @@ TEST(XDump, EveryFormOfAModelDumpsAlike) {
             EXPECT_EQ(DumpOf(xwriter::Write(model, format), "other.x", &result), text) << static_cast<int>(format);
             EXPECT_EQ(result, 0);
         }
+    }
+}
+
+TEST(XDump, VertexColoursReachTheEngineInEveryForm) {
+    for (const EFormat format : {EFormat::kText, EFormat::kBinary}) {
+        int result = -1;
+        const std::string dump = DumpOf(xwriter::Write(ColouredQuad(), format), "colours.x", &result);
+        ASSERT_EQ(result, 0) << dump;
+        EXPECT_NE(dump.find("layout Float3:Position0 Float4:Diffuse stride 28 vertices 4"), std::string::npos) << dump;
+        EXPECT_NE(dump.find("v 2: 1 0 1 0 0 0.25 0.75\n"), std::string::npos) << dump;
     }
 }
 

@@ -327,6 +327,36 @@ TEST_F(RulesTest, EnemyTurnsOnTheSpotThenRolls) {
     }
 }
 
+// Two quick frames on a coarse timer give a frame time of 0: nothing moves or turns in it, and
+// the next frame moves and turns as if it had not happened.
+TEST_F(RulesTest, AFrameOfNoTimeKeepsTheHeading) {
+    SSphere player = MakeSphere(0.0f, 10.0f, 0.0f);
+    CCubeField field = MakeField(1);
+    for (float dt : {0.1f, 0.0f, 0.1f}) {
+        fake::CFakeEngine engine;
+        HoldKeys(engine, {kW});
+        PlayerTurn(player, engine, field, dt);
+    }
+    EXPECT_FLOAT_EQ(player.model->GetZ(), 10.0f);
+    fake::CFakeEngine engine;
+    HoldKeys(engine, {kD, kW});
+    PlayerTurn(player, engine, field, 0.1f);
+    EXPECT_GT(player.model->GetX(), 0.0f);
+    EXPECT_NEAR(player.direction.Normalised().x, std::sin(25.0f * kPi / 180.0f), 1e-5f);
+
+    SSphere enemy = MakeSphere(0.0f, 10.0f, 0.0f);
+    Place(field, 0, 0.0f, 4.0f, 40.0f);  // straight ahead: the enemy rolls at once
+    EnemyTurn(enemy, field, 0.0f);
+    EnemyTurn(enemy, field, 0.1f);
+    EXPECT_EQ(enemy.motion, kForward);
+    EXPECT_FLOAT_EQ(enemy.model->GetZ(), 5.0f);
+    Place(field, 0, 40.0f, 4.0f, 5.0f);  // now to its right: it turns towards the cube
+    EnemyTurn(enemy, field, 0.0f);
+    EnemyTurn(enemy, field, 0.01f);
+    EXPECT_EQ(Fake(enemy).Calls().back(), "RotateY 2.5");
+    EXPECT_GT(enemy.direction.Normalised().x, 0.0f);
+}
+
 struct TargetCase {
     float secondCubeX;
     bool turnsTowardsSecond;
