@@ -18,6 +18,8 @@
 #include "Vekt-Common/Interface/IOSWindow.h"
 #include "Vekt-Engine/Interface/ISceneManager.h"
 #include "Vekt-Render/CWindowReceiver.h"
+#include "Vekt-Render/DirectX/BackBufferPicture.h"
+#include "Vekt-Render/DirectX/CRenderDeviceDX.h"
 #include "Vekt-Render/Interface/IMeshManager.h"
 #include "Vekt-Render/Interface/IRenderManager.h"
 #include "Vekt-Render/Interface/ITextureManager.h"
@@ -371,6 +373,19 @@ void CVektEngine::RenderFrame(CVektCamera* camera) {
     if (!started) return;
     renderDevice_->FinishRender();
     renderDevice_->FlipBackBuffer();
+}
+
+IDirect3DDevice9* CVektEngine::Direct3DDevice() const {
+    const auto* device = dynamic_cast<const vekt::CRenderDeviceDX*>(renderDevice_.get());
+    return device != nullptr ? device->GetD3DDevice() : nullptr;
+}
+
+bool CVektEngine::ReadFrame(vekt::SPicture* picture) {
+    return vekt::ReadBackBuffer(Direct3DDevice(), picture);
+}
+
+bool CVektEngine::SaveScreenshot(const std::string& pngFile) {
+    return vekt::SaveBackBuffer(Direct3DDevice(), pngFile);
 }
 
 void CVektEngine::SetWindowTitle(const std::string& caption) {

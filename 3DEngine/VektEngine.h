@@ -11,7 +11,10 @@
 
 #include "Mora-Engine/I3DEngine.h"
 
+struct IDirect3DDevice9;
+
 namespace vekt {
+struct SPicture;
 class CInputReceiver;
 class CWindowReceiver;
 class IMeshManager;
@@ -87,8 +90,12 @@ public:
 
     float GetFrameTime() override;
 
-    // The core render device, for tools that read the picture back (null before a start).
+    // The core render device (null before a start).
     vekt::IRenderDevice* GetRenderDevice() const { return renderDevice_.get(); }
+    // The last frame drawn, as tools and tests see it; false before a start.
+    bool ReadFrame(vekt::SPicture* picture);
+    // Saves the last frame drawn as a PNG file; false before a start or when it cannot be written.
+    bool SaveScreenshot(const std::string& pngFile);
 
 private:
     // A display mode of 32 bits per pixel on the hardware device closest in pixel count to
@@ -98,6 +105,7 @@ private:
     // started on the window in `modeIndex`, the managers, the scene manager and the default font.
     void StartOnWindow(int clientWidth, int clientHeight, int modeIndex);
     void StartDevice(int modeIndex);
+    IDirect3DDevice9* Direct3DDevice() const;
     void SteerFreeLookCamera(CVektCamera* camera);
     void RenderFrame(CVektCamera* camera);
     CVektCamera* MakeCamera(int type, float x, float y, float z);
