@@ -42,12 +42,6 @@ constexpr float kCameraAspect = 1.33f;
 constexpr float kCameraFOV = 1.0471976f;
 constexpr float kCameraMinFOV = 0.9239978f;
 
-// Virtual-key codes of the arrow keys, which steer a free-look camera.
-constexpr int kKeyLeft = 37;
-constexpr int kKeyUp = 38;
-constexpr int kKeyRight = 39;
-constexpr int kKeyDown = 40;
-
 constexpr std::uint32_t kBackgroundColour = 0xFFC0C0C0u;  // grey 192
 constexpr int kDefaultFontSize = 12;
 
@@ -338,10 +332,10 @@ void CVektEngine::SteerFreeLookCamera(CVektCamera* camera) {
     timeBase = now;
     const float moveDistance = camera->GetMoveSpeed() * elapsed;
     const float turnAmount = camera->GetTurnSpeed() * elapsed;
-    if (inputReceiver_->KeyDown(kKeyUp)) camera->MoveLocalZ(moveDistance);
-    if (inputReceiver_->KeyDown(kKeyDown)) camera->MoveLocalZ(-moveDistance);
-    if (inputReceiver_->KeyDown(kKeyRight)) camera->MoveLocalX(moveDistance);
-    if (inputReceiver_->KeyDown(kKeyLeft)) camera->MoveLocalX(-moveDistance);
+    if (inputReceiver_->KeyDown(key::kUp)) camera->MoveLocalZ(moveDistance);
+    if (inputReceiver_->KeyDown(key::kDown)) camera->MoveLocalZ(-moveDistance);
+    if (inputReceiver_->KeyDown(key::kRight)) camera->MoveLocalX(moveDistance);
+    if (inputReceiver_->KeyDown(key::kLeft)) camera->MoveLocalX(-moveDistance);
     camera->RotateY(static_cast<float>(inputReceiver_->GetMouseDeltaX()) * turnAmount);
     const float pitch = static_cast<float>(inputReceiver_->GetMouseDeltaY()) * turnAmount;
     if (IsLegacyVektDevice()) {
