@@ -11,16 +11,14 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
-#include <malloc.h>
 
 #include <array>
 #include <cstring>
 #include <vector>
 
 #include "BenchCube.h"
-#include "Platform/D3D9/D3D9.h"
+#include "BenchD3D9.h"
 #include "Platform/D3D9/ShaderCode.h"
-#include "Platform/Win32/Win32.h"
 
 namespace {
 
@@ -62,31 +60,10 @@ std::vector<std::array<float, 16>> WorldMatrices() {
 
 constexpr std::array<float, 16> kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 void ThroughTheLayer(benchmark::State& state) {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = Procedure;
-    windowClass.lpszClassName = "D3D9DrawBench";
-    RegisterClassExA(&windowClass);
-    HWND window = CreateWindowExA(0, "D3D9DrawBench", "bench", WS_POPUP, 0, 0, kSize, kSize, nullptr, nullptr,
-                                  nullptr, nullptr);
-    IDirect3D9* direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.hDeviceWindow = window;
-    parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    IDirect3DDevice9* device = nullptr;
-    if (direct3d == nullptr || direct3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                                      &parameters, &device) != D3D_OK) {
+    bench::CBenchDevice bench(kSize, kSize);
+    IDirect3DDevice9* device = bench.Device();
+    if (device == nullptr) {
         state.SkipWithError("no device");
         return;
     }
@@ -149,10 +126,6 @@ void ThroughTheLayer(benchmark::State& state) {
     declaration->Release();
     vertexShader->Release();
     pixelShader->Release();
-    device->Release();
-    direct3d->Release();
-    DestroyWindow(window);
-    UnregisterClassA("D3D9DrawBench", nullptr);
 }
 
 GLuint CompileShader(GLenum kind, const char* source) {
@@ -250,18 +223,4 @@ BENCHMARK(DirectlyWithGL)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureP
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // No display needed: windows and contexts come from SDL's offscreen driver.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    // The software rasteriser allocates and frees its frame memory every frame. With the default
-    // policy the allocator hands the top of the heap back to the kernel and faults it in again on
-    // the next frame, and how much it hands back depends on the heap the previous benchmark left:
-    // that cost once doubled whichever variant ran first. Freed memory stays with the process, as
-    // in a game that draws frame after frame, so both variants measure the draws themselves.
-    mallopt(M_TRIM_THRESHOLD, -1);
-    mallopt(M_MMAP_MAX, 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunOffscreen(argc, argv); }

@@ -8,6 +8,8 @@ find_package(PNG REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(Fontconfig REQUIRED)
+# stb_image (libstb-dev) reads BMP and TGA; its implementation is compiled into the D3DX layer.
+find_path(STB_IMAGE_INCLUDE_DIR stb/stb_image.h REQUIRED)
 
 # Debian's Irrlicht 1.8 ships neither a CMake package nor a pkg-config file.
 find_path(IRRLICHT_INCLUDE_DIR irrlicht.h PATH_SUFFIXES irrlicht REQUIRED)

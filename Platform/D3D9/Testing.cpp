@@ -25,6 +25,7 @@ std::vector<D3DDISPLAYMODE>& Modes() {
 
 UINT g_maxBackBuffers = D3DPRESENT_BACK_BUFFERS_MAX;
 d3d9_testing::STextureLimits g_textureLimits;
+unsigned long g_drawCalls = 0;
 
 }  // namespace
 
@@ -42,11 +43,14 @@ void ClearInjectedFailures() { Injected().clear(); }
 
 void SetMaxBackBufferCount(UINT count) { g_maxBackBuffers = count; }
 
+unsigned long DrawCallCount() { return g_drawCalls; }
+
 void ResetAll() {
     Modes().clear();
     ClearInjectedFailures();
     g_maxBackBuffers = D3DPRESENT_BACK_BUFFERS_MAX;
     g_textureLimits = STextureLimits{};
+    g_drawCalls = 0;
 }
 
 }  // namespace d3d9_testing
@@ -66,6 +70,8 @@ HRESULT InjectedFailure(const char* call) {
 const std::vector<D3DDISPLAYMODE>& ChosenAdapterModes() { return Modes(); }
 
 UINT MaxBackBufferCount() { return g_maxBackBuffers; }
+
+void CountDrawCall() { ++g_drawCalls; }
 
 STextureRules TextureRules(UINT glMaxSize) {
     const auto limit = [&](UINT chosen) { return chosen != 0 ? std::min(chosen, glMaxSize) : glMaxSize; };

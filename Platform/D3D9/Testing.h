@@ -44,6 +44,10 @@ void ClearInjectedFailures();
 // and Reset with more fail with D3DERR_INVALIDCALL and lower the count in the parameters.
 void SetMaxBackBufferCount(UINT count);
 
+// Draw calls (DrawPrimitive and DrawIndexedPrimitive that drew) of every device since the last
+// ResetAll, for tests of batching.
+unsigned long DrawCallCount();
+
 // Everything above back to normal.
 void ResetAll();
 

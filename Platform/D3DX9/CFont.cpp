@@ -142,6 +142,7 @@ INT CFont::DrawTextA(ID3DXSprite* pSprite, LPCSTR pString, INT Count, RECT* pRec
 }
 
 HRESULT CFont::DrawDirect(const CTextLayout& layout, const RECT* clip, D3DCOLOR colour) {
+    if (layout.DrawableCount() == 0) return D3D_OK;
     const float texelWidth = 1.0f / static_cast<float>(atlas_.Width());
     const float texelHeight = 1.0f / static_cast<float>(atlas_.Height());
     saved_.Capture(device_);

@@ -83,9 +83,10 @@ struct ID3DXFont : IUnknown {
     // Renders the glyphs of a text into the atlas ahead of drawing (Count −1: up to the zero).
     virtual HRESULT PreloadTextA(LPCSTR pString, INT Count) = 0;
     // Draws Count bytes of a string (−1: up to its zero) in the colour 0xAARRGGBB, placed in pRect
-    // by Format. pSprite must be null: the font batches its own glyphs. Returns the height of the
-    // text in pixels (lines × line height); with DT_VCENTER or DT_BOTTOM the distance from the
-    // rectangle's top to the bottom of the text; 0 on failure or for no text.
+    // by Format: at once, in one draw call, or, given a sprite inside its Begin and End, as sprites
+    // of that batch. Returns the height of the text in pixels (lines × line height); with
+    // DT_VCENTER or DT_BOTTOM the distance from the rectangle's top to the bottom of the text; 0 on
+    // failure or for no text.
     virtual INT DrawTextA(ID3DXSprite* pSprite, LPCSTR pString, INT Count, RECT* pRect, DWORD Format,
                           D3DCOLOR Color) = 0;
 

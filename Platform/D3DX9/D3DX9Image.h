@@ -1,8 +1,10 @@
 #pragma once
-// Image files of the D3DX 9 subset: JPEG and PNG, described with D3DXGetImageInfoFromFileA and
-// loaded into a surface with D3DXLoadSurfaceFromFileA. A JPEG reports D3DFMT_X8R8G8B8; a PNG
-// D3DFMT_A8R8G8B8 when it carries alpha (an alpha channel or a transparency chunk), else
-// D3DFMT_X8R8G8B8. Paths may use either separator.
+// Image files of the D3DX 9 subset: JPEG, PNG, BMP and TGA, described with
+// D3DXGetImageInfoFromFileA and loaded into a surface with D3DXLoadSurfaceFromFileA. A JPEG
+// reports D3DFMT_X8R8G8B8; a PNG D3DFMT_A8R8G8B8 when it carries alpha (an alpha channel or a
+// transparency chunk); a BMP when its header gives an alpha mask; a TGA when its descriptor counts
+// alpha bits; every other file D3DFMT_X8R8G8B8. Only regular files are read. Paths may use either
+// separator.
 
 #include "Platform/D3D9/D3D9.h"
 
@@ -44,8 +46,9 @@ constexpr DWORD D3DX_FILTER_LINEAR = 3;
 constexpr DWORD D3DX_FILTER_TRIANGLE = 4;
 constexpr DWORD D3DX_FILTER_BOX = 5;
 
-// Describes an image file. D3DERR_INVALIDCALL for a null argument or a file that cannot be read,
-// D3DXERR_INVALIDDATA for anything but a well-formed JPEG or PNG.
+// Describes an image file. D3DERR_INVALIDCALL for a null argument or a file that cannot be read
+// (missing, a directory), D3DXERR_INVALIDDATA for anything but a well-formed JPEG, PNG, BMP or TGA
+// (a BMP or TGA shorter than its header says among them).
 HRESULT D3DXGetImageInfoFromFileA(LPCSTR file, D3DXIMAGE_INFO* info);
 
 // Loads the source rectangle of an image file (null: the whole image) into the destination
@@ -55,7 +58,8 @@ HRESULT D3DXGetImageInfoFromFileA(LPCSTR file, D3DXIMAGE_INFO* info);
 // X8R8G8B8, R5G6B5, X1R5G5B5, A1R5G5B5 and A4R4G4B4 are written. sourceInfo, when given, receives
 // the file's description. D3DERR_INVALIDCALL for null arguments, a file that cannot be read,
 // rectangles outside image or surface, or another surface format; D3DXERR_INVALIDDATA for a file
-// that is no well-formed JPEG or PNG.
+// that is no well-formed JPEG, PNG, BMP or TGA, or whose pixels are truncated or corrupt. A
+// failure writes nothing into the surface.
 HRESULT D3DXLoadSurfaceFromFileA(IDirect3DSurface9* destSurface, const PALETTEENTRY* destPalette, const RECT* destRect,
                                  LPCSTR sourceFile, const RECT* sourceRect, DWORD filter, D3DCOLOR colorKey,
                                  D3DXIMAGE_INFO* sourceInfo);

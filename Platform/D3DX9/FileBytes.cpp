@@ -1,7 +1,10 @@
 #include "Platform/D3DX9/FileBytes.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <new>
+#include <stdexcept>
 
 namespace d3dx9_detail {
 
@@ -16,6 +19,12 @@ std::string NativePath(const char* path) {
 EReadResult ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
     std::FILE* file = std::fopen(NativePath(path).c_str(), "rb");
     if (file == nullptr) return EReadResult::CannotOpen;
+    // Directories and devices open too, and report sizes that are not theirs: only files are read.
+    struct stat status {};
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+        std::fclose(file);
+        return EReadResult::CannotOpen;
+    }
     EReadResult result = EReadResult::Ok;
     try {
         // One read into a buffer of the file's size, so large files are neither copied nor
@@ -33,6 +42,8 @@ EReadResult ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
         while ((read = std::fread(chunk, 1, sizeof(chunk), file)) != 0) bytes.insert(bytes.end(), chunk, chunk + read);
         if (std::ferror(file)) result = EReadResult::ReadError;
     } catch (const std::bad_alloc&) {
+        result = EReadResult::OutOfMemory;
+    } catch (const std::length_error&) {
         result = EReadResult::OutOfMemory;
     }
     std::fclose(file);

@@ -12,6 +12,7 @@ enum class EReadResult { Ok, CannotOpen, ReadError, OutOfMemory };
 // The path with Windows separators turned into ours.
 std::string NativePath(const char* path);
 
+// CannotOpen for anything but a regular file that can be opened.
 EReadResult ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes);
 
 }  // namespace d3dx9_detail

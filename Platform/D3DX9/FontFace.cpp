@@ -11,10 +11,14 @@
 
 namespace d3dx9 {
 
+// FreeType, and a fontconfig configuration of our own rather than the process-wide one, so that
+// everything both hold goes with the last face.
 struct CFontFace::SLibrary {
     FT_Library library = nullptr;
+    FcConfig* fonts = nullptr;
     ~SLibrary() {
         if (library != nullptr) FT_Done_FreeType(library);
+        if (fonts != nullptr) FcConfigDestroy(fonts);
     }
 };
 
@@ -47,8 +51,7 @@ struct SFaceFile {
 };
 
 // The face fontconfig matches best for the family, falling back to a sans face.
-bool FindFaceFile(const std::string& family, UINT weight, bool italic, SFaceFile& found) {
-    if (FcInit() == FcFalse) return false;
+bool FindFaceFile(FcConfig* fonts, const std::string& family, UINT weight, bool italic, SFaceFile& found) {
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr) return false;
     if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -57,10 +60,10 @@ bool FindFaceFile(const std::string& family, UINT weight, bool italic, SFaceFile
     FcPatternAddInteger(pattern, FC_WEIGHT, wanted);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(fonts, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(fonts, pattern, &result);
     FcPatternDestroy(pattern);
     if (match == nullptr) return false;
     FcChar8* file = nullptr;
@@ -85,7 +88,7 @@ FT_Face Face(void* face) { return static_cast<FT_Face>(face); }
 }  // namespace
 
 std::shared_ptr<CFontFace::SLibrary> CFontFace::AcquireLibrary() {
-    // One library for every face alive; it goes with the last of them.
+    // One set for every face alive; it goes with the last of them.
     static std::weak_ptr<SLibrary> shared;
     if (auto library = shared.lock()) return library;
     auto library = std::make_shared<SLibrary>();
@@ -93,6 +96,8 @@ std::shared_ptr<CFontFace::SLibrary> CFontFace::AcquireLibrary() {
         library->library = nullptr;
         return nullptr;
     }
+    library->fonts = FcInitLoadConfigAndFonts();
+    if (library->fonts == nullptr) return nullptr;
     shared = library;
     return library;
 }
@@ -110,7 +115,7 @@ std::unique_ptr<CFontFace> CFontFace::Open(const std::string& family, INT height
     // The family asked for, then any sans face.
     for (const std::string& candidate : {InstalledFamily(family), std::string()}) {
         SFaceFile file;
-        if (!FindFaceFile(candidate, weight, italic, file)) continue;
+        if (!FindFaceFile(library->fonts, candidate, weight, italic, file)) continue;
         FT_Face face = nullptr;
         if (FT_New_Face(library->library, file.path.c_str(), file.index, &face) != 0) continue;
         FT_Size_RequestRec request{};
@@ -143,27 +148,57 @@ std::string CFontFace::Style() const {
 }
 
 void CFontFace::SetMetrics(INT height) {
-    const FT_Size_Metrics& metrics = Face(face_)->size->metrics;
+    const FT_Face face = Face(face_);
+    const FT_Size_Metrics& metrics = face->size->metrics;
     const INT ascender = static_cast<INT>((metrics.ascender + 32) >> 6);
     const INT descender = static_cast<INT>((-metrics.descender + 32) >> 6);
-    // A positive height is the whole line, as asked; the em size gives the face's own line.
-    lineHeight_ = height > 0 ? height : std::max(1, ascender + descender);
-    ascent_ = std::clamp(ascender, 0, lineHeight_);
+    if (height < 0) {
+        // The em size asked: the line is the face's own.
+        lineHeight_ = std::max(1, ascender + descender);
+        ascent_ = std::clamp(ascender, 0, lineHeight_);
+        return;
+    }
+    // The cell asked, shared between ascent and descent as the face's design shares it, moved
+    // where that would cut the printable characters off at the top or the bottom of the line
+    // (hinting rounds their extents outwards). A line too short for both keeps the tops.
+    lineHeight_ = height;
+    const double design = static_cast<double>(face->ascender) - static_cast<double>(face->descender);
+    const double share = design > 0 ? static_cast<double>(face->ascender) / design : 0.8;
+    ascent_ = std::clamp(static_cast<INT>(std::lround(height * share)), 0, lineHeight_);
+    INT above = 0, below = 0;
+    for (int character = 0x21; character < 0x7F; ++character) {
+        long extra = 0;
+        if (!LoadOutline(static_cast<std::uint8_t>(character), &extra)) continue;
+        FT_BBox box{};
+        FT_Outline_Get_CBox(&face->glyph->outline, &box);
+        above = std::max(above, static_cast<INT>((box.yMax + 63) >> 6));
+        below = std::max(below, static_cast<INT>((-box.yMin + 63) >> 6));
+    }
+    const INT lowest = std::min(above, lineHeight_);
+    ascent_ = std::clamp(ascent_, lowest, std::max(lowest, lineHeight_ - below));
 }
 
-bool CFontFace::Render(std::uint8_t character, SGlyphImage& image) {
+bool CFontFace::LoadOutline(std::uint8_t character, long* extra) {
+    *extra = 0;
     const std::uint32_t codePoint = CodePointOf(character);
     if (codePoint == 0) return false;
     FT_Face face = Face(face_);
     const FT_UInt index = FT_Get_Char_Index(face, codePoint);
     if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP) != 0) return false;
     FT_GlyphSlot slot = face->glyph;
-    FT_Pos extra = 0;
-    if (embolden_ && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
+    if (embolden_) {
         // About a 24th of the em, rounded to whole pixels so the pen stays on the grid.
-        extra = ((FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24) + 32) & ~63;
-        FT_Outline_EmboldenXY(&slot->outline, extra, extra / 2);
+        *extra = ((FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24) + 32) & ~63;
+        FT_Outline_EmboldenXY(&slot->outline, *extra, *extra / 2);
     }
+    return true;
+}
+
+bool CFontFace::Render(std::uint8_t character, SGlyphImage& image) {
+    long extra = 0;
+    if (!LoadOutline(character, &extra)) return false;
+    FT_GlyphSlot slot = Face(face_)->glyph;
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0 || slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY ||
         slot->bitmap.pitch < 0) {
         return false;

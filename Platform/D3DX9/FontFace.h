@@ -52,6 +52,9 @@ private:
     static std::shared_ptr<SLibrary> AcquireLibrary();
     CFontFace(std::shared_ptr<SLibrary> library, void* face, bool embolden);
     void SetMetrics(INT height);
+    // Loads the outline of a byte's glyph into the face's slot, thickened when the face is
+    // emboldened by *extra (26.6 pixels, also added to the advance).
+    bool LoadOutline(std::uint8_t character, long* extra);
 
     std::shared_ptr<SLibrary> library_;
     void* face_;  // FT_Face, kept out of this header

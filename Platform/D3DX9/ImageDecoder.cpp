@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "Platform/D3DX9/BmpTgaDecoder.h"
 #include "Platform/D3DX9/FileBytes.h"
 
 namespace d3dx9_image {
@@ -96,6 +97,7 @@ HRESULT ReadImageInfo(const std::uint8_t* data, std::size_t size, D3DXIMAGE_INFO
         Describe(info, reader.Image().width, reader.Image().height, alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8, D3DXIFF_PNG);
         return S_OK;
     }
+    if (IsBmp(data, size) || IsTga(data, size)) return ReadBmpTgaInfo(data, size, info);
     return D3DXERR_INVALIDDATA;
 }
 
@@ -128,6 +130,7 @@ HRESULT DecodeImage(const std::uint8_t* data, std::size_t size, SImage& image) {
             if (png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr) == 0) return D3DXERR_INVALIDDATA;
             return S_OK;
         }
+        if (IsBmp(data, size) || IsTga(data, size)) return DecodeBmpTga(data, size, image);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

@@ -1,5 +1,6 @@
 #pragma once
-// Decoding of JPEG and PNG files into 32-bit 0xAARRGGBB pixels, behind the D3DX image functions.
+// Decoding of JPEG, PNG, BMP and TGA files into 32-bit 0xAARRGGBB pixels, behind the D3DX image
+// functions.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,8 +22,8 @@ constexpr std::uint64_t kMaxPixels = 1ull << 26;
 // Reads a whole file (either separator). D3DERR_INVALIDCALL when it cannot be read.
 HRESULT ReadFileBytes(const char* path, std::vector<std::uint8_t>& bytes);
 
-// Describes encoded image bytes from their header. D3DXERR_INVALIDDATA when they are no JPEG or
-// PNG, or the header is broken.
+// Describes encoded image bytes from their header. D3DXERR_INVALIDDATA when they are no JPEG, PNG,
+// BMP or TGA, or the header is broken.
 HRESULT ReadImageInfo(const std::uint8_t* data, std::size_t size, D3DXIMAGE_INFO& info);
 
 // Decodes encoded image bytes completely. D3DXERR_INVALIDDATA for corrupt or truncated data.

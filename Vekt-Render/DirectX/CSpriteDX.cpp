@@ -37,7 +37,9 @@ CSpriteDX::CSpriteDX(ID3DXSprite* batch, ITextureManager* textureManager, const 
 
 void CSpriteDX::Draw() {
     VEKT_GUARD("vekt::CSpriteDX::Draw", [&] {
+        // A texture taken off its surface through the manager has nothing left to show.
         const auto* surface = static_cast<const CTextureSurfaceDX*>(texture_->GetSurface());
+        if (surface == nullptr) return;
         batch_->Draw(surface->GetD3DTexture(), &source_, &centre_, &position_, colour_);
     });
 }

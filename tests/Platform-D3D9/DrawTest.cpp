@@ -277,6 +277,7 @@ TEST_F(DrawTest, DrawsAreRefusedWhenTheyWouldReadWhatIsNotThere) {
     UseColourPipeline();
     EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL);  // outside a scene
     EXPECT_EQ(device_->EndScene(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(d3d9_testing::DrawCallCount(), 2u);  // the rectangle and the one draw that drew
 }
 
 }  // namespace

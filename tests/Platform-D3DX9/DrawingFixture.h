@@ -1,6 +1,6 @@
 #pragma once
-// What the font and sprite tests share: a device on a window large enough for text, drawing
-// inside a scene, and where ink landed in the picture read back.
+// What the font and sprite tests share: a device on a window large enough for text, where ink
+// landed in the picture read back, and states to check that drawing puts back what it changes.
 
 #include <cstdint>
 #include <vector>
@@ -25,30 +25,21 @@ protected:
     static constexpr int kTargetHeight = 160;
 
     DrawingTest() : DeviceTest(kTargetWidth, kTargetHeight) {}
+    void TearDown() override;
 
-    void ClearTarget(D3DCOLOR colour) {
-        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, colour, 1.0f, 0), D3D_OK);
-    }
+    void ClearTarget(D3DCOLOR colour);
+    // Ink within the area of the picture (all of it by default).
+    SInk InkOf(const std::vector<std::uint32_t>& picture, D3DCOLOR background,
+               RECT area = {0, 0, kTargetWidth, kTargetHeight}) const;
 
-    // Ink within the rows [top, bottom) and columns [left, right) of the picture (all by default).
-    SInk InkOf(const std::vector<std::uint32_t>& picture, D3DCOLOR background, RECT area = {0, 0, kTargetWidth,
-                                                                                             kTargetHeight}) const {
-        SInk ink;
-        for (int y = area.top; y < area.bottom; ++y) {
-            for (int x = area.left; x < area.right; ++x) {
-                if (Pixel(picture, x, y) == (background & 0x00FFFFFFu)) continue;
-                if (ink.count++ == 0) {
-                    ink = {x, y, x + 1, y + 1, 1};
-                    continue;
-                }
-                ink.left = std::min(ink.left, x);
-                ink.top = std::min(ink.top, y);
-                ink.right = std::max(ink.right, x + 1);
-                ink.bottom = std::max(ink.bottom, y + 1);
-            }
-        }
-        return ink;
-    }
+    // Sets render and sampler states, bindings and a shader constant far from both the defaults
+    // and what fonts and sprites use; ExpectDistinctStates checks that they are all still there.
+    void SetDistinctStates();
+    void ExpectDistinctStates();
+
+private:
+    IDirect3DTexture9* distinctTexture_ = nullptr;
+    IDirect3DVertexBuffer9* distinctBuffer_ = nullptr;
 };
 
 }  // namespace d3dx9_test

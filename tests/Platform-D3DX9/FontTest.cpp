@@ -1,11 +1,15 @@
 // Fonts: faces found through fontconfig, text drawn through the device and read back.
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "DrawingFixture.h"
 #include "Platform/D3DX9/D3DX9Font.h"
+#include "Platform/D3DX9/D3DX9Sprite.h"
 #include "Platform/D3DX9/FontFace.h"
 
 namespace d3dx9_test {
@@ -62,7 +66,9 @@ TEST_F(FontTest, TextLandsInsideTheRectangleCalcRectReports) {
     EXPECT_GT(box.right - box.left, 100);
 
     ClearTarget(kBlack);
+    const unsigned long drawsBefore = d3d9_testing::DrawCallCount();
     EXPECT_EQ(Draw(font, "Hello, World!", at, DT_NOCLIP, kRed), 24);
+    EXPECT_EQ(d3d9_testing::DrawCallCount() - drawsBefore, 1u);  // the whole text in one draw
     const auto picture = ReadBack();
     const SInk ink = InkOf(picture, kBlack);
     ASSERT_FALSE(ink.Empty());
@@ -192,72 +198,33 @@ TEST_F(FontTest, BytesWithoutAGlyphAreSkippedAndNothingIsReadPastTheString) {
 TEST_F(FontTest, DrawingPutsBackEveryStateItChanges) {
     ID3DXFont* font = MakeFont("Arial", 16);
     ASSERT_NE(font, nullptr);
-    UseColourPipeline();
-    IDirect3DTexture9* texture = nullptr;
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
-    ASSERT_EQ(device_->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
-    device_->SetTexture(0, texture);
-    device_->SetStreamSource(0, buffer, 4, 12);
-    const std::pair<D3DRENDERSTATETYPE, DWORD> renderStates[] = {
-        {D3DRS_ZENABLE, D3DZB_TRUE},        {D3DRS_ZWRITEENABLE, TRUE},       {D3DRS_CULLMODE, D3DCULL_CW},
-        {D3DRS_ALPHABLENDENABLE, FALSE},    {D3DRS_SRCBLEND, D3DBLEND_ONE},   {D3DRS_DESTBLEND, D3DBLEND_ZERO},
-        {D3DRS_ALPHATESTENABLE, FALSE},     {D3DRS_ALPHAREF, 77},             {D3DRS_ALPHAFUNC, D3DCMP_LESS},
-        {D3DRS_FILLMODE, D3DFILL_WIREFRAME}, {D3DRS_COLORWRITEENABLE, 0x7},   {D3DRS_BLENDOP, D3DBLENDOP_MAX},
-    };
-    for (const auto& [state, value] : renderStates) device_->SetRenderState(state, value);
-    device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-    device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_MIRROR);
-    const float constant[4] = {9, 8, 7, 6};
-    device_->SetVertexShaderConstantF(0, constant, 1);
-
+    SetDistinctStates();
     ClearTarget(kBlack);
     Draw(font, "states", {0, 0, 0, 0}, DT_NOCLIP, kWhite);
     EXPECT_FALSE(InkOf(ReadBack(), kBlack).Empty());
+    ExpectDistinctStates();
+}
 
-    for (const auto& [state, value] : renderStates) {
-        DWORD now = 0;
-        device_->GetRenderState(state, &now);
-        EXPECT_EQ(now, value) << "render state " << state;
-    }
-    DWORD sampler = 0;
-    device_->GetSamplerState(0, D3DSAMP_MINFILTER, &sampler);
-    EXPECT_EQ(sampler, static_cast<DWORD>(D3DTEXF_LINEAR));
-    device_->GetSamplerState(0, D3DSAMP_ADDRESSU, &sampler);
-    EXPECT_EQ(sampler, static_cast<DWORD>(D3DTADDRESS_MIRROR));
-    IDirect3DBaseTexture9* boundTexture = nullptr;
-    device_->GetTexture(0, &boundTexture);
-    EXPECT_EQ(boundTexture, texture);
-    IDirect3DVertexBuffer9* boundBuffer = nullptr;
-    UINT offset = 0, stride = 0;
-    device_->GetStreamSource(0, &boundBuffer, &offset, &stride);
-    EXPECT_EQ(boundBuffer, buffer);
-    EXPECT_EQ(offset, 4u);
-    EXPECT_EQ(stride, 12u);
-    IDirect3DVertexShader9* vertexShader = nullptr;
-    IDirect3DPixelShader9* pixelShader = nullptr;
-    IDirect3DVertexDeclaration9* declaration = nullptr;
-    IDirect3DIndexBuffer9* indices = nullptr;
-    device_->GetVertexShader(&vertexShader);
-    device_->GetPixelShader(&pixelShader);
-    device_->GetVertexDeclaration(&declaration);
-    device_->GetIndices(&indices);
-    EXPECT_EQ(vertexShader, colourVertexShader_);
-    EXPECT_EQ(pixelShader, colourPixelShader_);
-    EXPECT_EQ(declaration, colourDeclaration_);
-    EXPECT_EQ(indices, nullptr);
-    float read[4] = {};
-    device_->GetVertexShaderConstantF(0, read, 1);
-    EXPECT_EQ(std::vector<float>(read, read + 4), std::vector<float>(constant, constant + 4));
-
-    for (IUnknown* object : std::initializer_list<IUnknown*>{boundTexture, boundBuffer, vertexShader, pixelShader,
-                                                             declaration}) {
-        object->Release();
-    }
-    device_->SetTexture(0, nullptr);
-    device_->SetStreamSource(0, nullptr, 0, 0);
-    EXPECT_EQ(texture->Release(), 0u);
-    EXPECT_EQ(buffer->Release(), 0u);
+TEST_F(FontTest, GivenASpriteTheGlyphsJoinItsBatch) {
+    ID3DXFont* font = MakeFont("Arial", 20);
+    ASSERT_NE(font, nullptr);
+    ID3DXSprite* sprite = nullptr;
+    ASSERT_EQ(D3DXCreateSprite(device_, &sprite), D3D_OK);
+    const RECT at{30, 30, 0, 0};
+    ClearTarget(kBlack);
+    device_->BeginScene();
+    ASSERT_EQ(sprite->Begin(D3DXSPRITE_ALPHABLEND), D3D_OK);
+    RECT rect = at;
+    EXPECT_EQ(font->DrawTextA(sprite, "sprite text", -1, &rect, DT_NOCLIP, kWhite), 20);
+    EXPECT_TRUE(InkOf(ReadBack(), kBlack).Empty());  // queued, not drawn
+    ASSERT_EQ(sprite->End(), D3D_OK);
+    device_->EndScene();
+    const SInk ink = InkOf(ReadBack(), kBlack);
+    EXPECT_FALSE(ink.Empty());
+    const RECT box = Measure(font, "sprite text", at, DT_NOCLIP);
+    EXPECT_TRUE(ink.Inside(box)) << ink.left << "," << ink.top << " - " << ink.right << "," << ink.bottom << " in "
+                                 << box.left << "," << box.top << " - " << box.right << "," << box.bottom;
+    EXPECT_EQ(sprite->Release(), 0u);
 }
 
 TEST_F(FontTest, BoldWeightThickensTheStrokes) {
@@ -350,6 +317,41 @@ TEST(FontFaceTest, FamiliesMapToInstalledLookAlikes) {
     const auto em = d3dx9::CFontFace::Open("Arial", -24, FW_NORMAL, false);
     ASSERT_NE(em, nullptr);
     EXPECT_GT(em->LineHeight(), 24);
+}
+
+// With no font installed at all there is no face to fall back to: the font cannot be made.
+TEST(FontFaceDeathTest, NoInstalledFontAtAllMakesNoFace) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string config = (std::filesystem::temp_directory_path() / "no-fonts.conf").string();
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    EXPECT_EXIT(
+        {
+            setenv("FONTCONFIG_FILE", config.c_str(), 1);
+            std::exit(d3dx9::CFontFace::Open("Arial", 12, FW_NORMAL, false) == nullptr ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove(config);
+}
+
+// Descenders of the smallest sizes may reach a pixel below a line as short as asked; tops never
+// leave it.
+TEST(FontFaceTest, PrintableCharactersStayWithinTheirLine) {
+    for (const char* family : {"Arial", "Comic Sans"}) {
+        for (INT height : {12, 20, 36, 72}) {
+            for (UINT weight : {FW_NORMAL, FW_SEMIBOLD}) {
+                const auto face = d3dx9::CFontFace::Open(family, height, weight, false);
+                ASSERT_NE(face, nullptr);
+                for (int c = 0x20; c < 0x7F; ++c) {
+                    d3dx9::SGlyphImage image;
+                    ASSERT_TRUE(face->Render(static_cast<std::uint8_t>(c), image)) << c;
+                    EXPECT_LE(image.top, face->Ascent()) << family << " " << height << " '" << char(c) << "'";
+                    EXPECT_LE(static_cast<INT>(image.height) - image.top,
+                              face->LineHeight() - face->Ascent() + (height < 20 ? 1 : 0))
+                        << family << " " << height << " '" << char(c) << "'";
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
-#include <turbojpeg.h>
 
 #include <cstdio>
 #include <cstring>
@@ -8,67 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "ImageTestSupport.h"
+#include "ImageEncode.h"
 #include "Platform/D3DX9/D3DX9Image.h"
 #include "Platform/D3DX9/ImageDecoder.h"
 #include "Platform/D3DX9/ImageScaler.h"
 
 using d3dx9_image::SImage;
-using Bytes = std::vector<std::uint8_t>;
+using image_test::Bytes;
+using image_test::EncodeBmp;
+using image_test::EncodeJpeg;
+using image_test::EncodePng;
+using image_test::EncodeTga;
+using image_test::EBmp;
+using image_test::ETga;
+using image_test::Gradient;
 
 namespace {
-
-// Test images are written by the test itself: pixels as 0xAARRGGBB.
-std::vector<std::uint32_t> Gradient(UINT width, UINT height, bool translucent) {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-    for (UINT y = 0; y < height; ++y) {
-        for (UINT x = 0; x < width; ++x) {
-            const std::uint32_t alpha = translucent ? (x * 255 / std::max(1u, width - 1)) : 0xFF;
-            pixels[y * width + x] = alpha << 24 | (x * 40 % 256) << 16 | (y * 30 % 256) << 8 | 0x80;
-        }
-    }
-    return pixels;
-}
-
-Bytes EncodePng(const std::vector<std::uint32_t>& pixels, UINT width, UINT height, png_uint_32 format) {
-    png_image image = BgraPngImage(width, height);
-    // Convert to the requested layout through libpng by writing BGRA and letting the file format
-    // be chosen by the colour type the flags ask for.
-    std::vector<std::uint8_t> source(reinterpret_cast<const std::uint8_t*>(pixels.data()),
-                                     reinterpret_cast<const std::uint8_t*>(pixels.data()) + pixels.size() * 4);
-    if (format != PNG_FORMAT_BGRA) {
-        // Drop alpha (BGR) or keep grey plus alpha.
-        std::vector<std::uint8_t> converted;
-        for (std::size_t i = 0; i < pixels.size(); ++i) {
-            const std::uint8_t* p = source.data() + i * 4;
-            if (format == PNG_FORMAT_BGR) {
-                converted.insert(converted.end(), {p[0], p[1], p[2]});
-            } else {
-                converted.insert(converted.end(), {p[1], p[3]});  // grey from green, alpha
-            }
-        }
-        source = converted;
-        image.format = format;
-    }
-    png_alloc_size_t size = 0;
-    EXPECT_NE(0, png_image_write_to_memory(&image, nullptr, &size, 0, source.data(), 0, nullptr));
-    Bytes bytes(size);
-    EXPECT_NE(0, png_image_write_to_memory(&image, bytes.data(), &size, 0, source.data(), 0, nullptr));
-    bytes.resize(size);
-    return bytes;
-}
-
-Bytes EncodeJpeg(const std::vector<std::uint32_t>& pixels, UINT width, UINT height) {
-    tjhandle handle = tjInitCompress();
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    EXPECT_EQ(0, tjCompress2(handle, reinterpret_cast<const unsigned char*>(pixels.data()), static_cast<int>(width), 0,
-                             static_cast<int>(height), TJPF_BGRA, &out, &size, TJSAMP_444, 95, 0));
-    Bytes bytes(out, out + size);
-    tjFree(out);
-    tjDestroy(handle);
-    return bytes;
-}
 
 class ImageFiles : public ::testing::Test {
 protected:
@@ -104,6 +57,13 @@ TEST_F(ImageFiles, InfoReportsSizeFormatAndKind) {
         {"alpha.png", EncodePng(translucent, 40, 30, PNG_FORMAT_BGRA), D3DFMT_A8R8G8B8, D3DXIFF_PNG},
         {"opaque.png", EncodePng(opaque, 40, 30, PNG_FORMAT_BGR), D3DFMT_X8R8G8B8, D3DXIFF_PNG},
         {"grey-alpha.png", EncodePng(translucent, 40, 30, PNG_FORMAT_GA), D3DFMT_A8R8G8B8, D3DXIFF_PNG},
+        {"plain.bmp", EncodeBmp(opaque, 40, 30, EBmp::kRgb24), D3DFMT_X8R8G8B8, D3DXIFF_BMP},
+        {"no-mask.bmp", EncodeBmp(translucent, 40, 30, EBmp::kRgb32), D3DFMT_X8R8G8B8, D3DXIFF_BMP},
+        {"alpha.bmp", EncodeBmp(translucent, 40, 30, EBmp::kAlphaMask32), D3DFMT_A8R8G8B8, D3DXIFF_BMP},
+        {"plain.tga", EncodeTga(opaque, 40, 30, ETga::kRgb24), D3DFMT_X8R8G8B8, D3DXIFF_TGA},
+        {"alpha.tga", EncodeTga(translucent, 40, 30, ETga::kRgba32), D3DFMT_A8R8G8B8, D3DXIFF_TGA},
+        {"no-alpha-bits.tga", EncodeTga(translucent, 40, 30, ETga::kRgbx32), D3DFMT_X8R8G8B8, D3DXIFF_TGA},
+        {"packed.tga", EncodeTga(translucent, 40, 30, ETga::kRgba32Rle), D3DFMT_A8R8G8B8, D3DXIFF_TGA},
     };
     for (const auto& [name, bytes, format, kind] : cases) {
         std::string path = Write(name, bytes);
@@ -139,6 +99,34 @@ TEST_F(ImageFiles, DecodesPixelsAsArgb) {
     }
 }
 
+TEST_F(ImageFiles, BmpAndTgaDecodeWithTheirAlphaOrOpaque) {
+    const auto pixels = Gradient(13, 7, true);  // odd width: BMP rows carry padding
+    auto opaque = pixels;
+    for (std::uint32_t& pixel : opaque) pixel |= 0xFF000000u;
+    const struct {
+        const char* what;
+        Bytes bytes;
+        const std::vector<std::uint32_t>& expected;
+    } cases[] = {
+        {"24-bit BMP", EncodeBmp(pixels, 13, 7, EBmp::kRgb24), opaque},
+        {"top-down BMP", EncodeBmp(pixels, 13, 7, EBmp::kRgb24TopDown), opaque},
+        {"32-bit BMP without masks", EncodeBmp(pixels, 13, 7, EBmp::kRgb32), opaque},
+        {"BMP with an alpha mask", EncodeBmp(pixels, 13, 7, EBmp::kAlphaMask32), pixels},
+        {"palette BMP", EncodeBmp(opaque, 13, 7, EBmp::kPalette8), opaque},
+        {"24-bit TGA", EncodeTga(pixels, 13, 7, ETga::kRgb24), opaque},
+        {"32-bit TGA", EncodeTga(pixels, 13, 7, ETga::kRgba32), pixels},
+        {"TGA without alpha bits", EncodeTga(pixels, 13, 7, ETga::kRgbx32), opaque},
+        {"run-length TGA", EncodeTga(pixels, 13, 7, ETga::kRgba32Rle), pixels},
+    };
+    for (const auto& c : cases) {
+        SImage image;
+        ASSERT_EQ(S_OK, d3dx9_image::DecodeImage(c.bytes.data(), c.bytes.size(), image)) << c.what;
+        EXPECT_EQ(13u, image.width) << c.what;
+        EXPECT_EQ(7u, image.height) << c.what;
+        EXPECT_EQ(c.expected, image.pixels) << c.what;
+    }
+}
+
 TEST_F(ImageFiles, CorruptTruncatedAndMissingFilesFail) {
     const auto pixels = Gradient(32, 32, true);
     const Bytes png = EncodePng(pixels, 32, 32, PNG_FORMAT_BGRA);
@@ -166,6 +154,25 @@ TEST_F(ImageFiles, CorruptTruncatedAndMissingFilesFail) {
             }
         }
     }
+    // A BMP or TGA holds its pixels without a checksum: every cut that loses a pixel fails, in the
+    // description as in the decoding, instead of decoding what is not there.
+    const Bytes bmp = EncodeBmp(pixels, 32, 32, EBmp::kAlphaMask32);
+    const Bytes tga = EncodeTga(pixels, 32, 32, ETga::kRgba32);
+    const Bytes packed = EncodeTga(Gradient(32, 32, false), 32, 32, ETga::kRgba32Rle);
+    for (const Bytes* full : {&bmp, &tga, &packed}) {
+        for (std::size_t length = 0; length < full->size(); ++length) {
+            const Bytes cut(full->begin(), full->begin() + static_cast<std::ptrdiff_t>(length));
+            SImage image;
+            ASSERT_EQ(D3DXERR_INVALIDDATA, d3dx9_image::ReadImageInfo(cut.data(), cut.size(), info)) << length;
+            ASSERT_EQ(D3DXERR_INVALIDDATA, d3dx9_image::DecodeImage(cut.data(), cut.size(), image)) << length;
+        }
+    }
+    // Run-length BMPs are not read; a directory is no file to read.
+    Bytes runLength = EncodeBmp(Gradient(4, 4, false), 4, 4, EBmp::kPalette8);
+    runLength[30] = 1;
+    EXPECT_EQ(D3DXERR_INVALIDDATA, d3dx9_image::ReadImageInfo(runLength.data(), runLength.size(), info));
+    EXPECT_EQ(D3DERR_INVALIDCALL, D3DXGetImageInfoFromFileA(m_folder.string().c_str(), &info));
+
     // Damaged bytes inside the data fail as well (or decode to something, for a JPEG's entropy data).
     Bytes damaged = png;
     damaged[damaged.size() / 2] ^= 0xFF;

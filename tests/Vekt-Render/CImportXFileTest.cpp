@@ -14,6 +14,7 @@
 
 #include "ExpectThrows.h"
 #include "LogCapture.h"
+#include "ImageEncode.h"
 #include "Vekt-Render/CResourceManager.h"
 #include "Vekt-Render/DirectX/CImportXFile.h"
 
@@ -376,29 +377,41 @@ TEST_F(ImportXFileTest, TextureNamesChooseHowTheMaterialIsDrawn) {
 TEST_F(ImportXFileTest, AnUnmarkedTextureWithAlphaIsBlendedWhenItsFileIsFound) {
     const fs::path folder = fs::temp_directory_path() / ("vekt-import-textures-" + std::to_string(::getpid()));
     fs::create_directories(folder);
+    const image_test::Pixels pixels = image_test::Gradient(2, 2, true);
+    const auto write = [&](const char* name, const image_test::Bytes& bytes) {
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
     std::ofstream(folder / "leaf.png", std::ios::binary) << Png(true);
     std::ofstream(folder / "rock.png", std::ios::binary) << Png(false);
+    write("fern.tga", image_test::EncodeTga(pixels, 2, 2, image_test::ETga::kRgba32));
+    write("moss.bmp", image_test::EncodeBmp(pixels, 2, 2, image_test::EBmp::kAlphaMask32));
+    write("bark.tga", image_test::EncodeTga(pixels, 2, 2, image_test::ETga::kRgb24));
+    write("wall.bmp", image_test::EncodeBmp(pixels, 2, 2, image_test::EBmp::kRgb32));
     CResourceManager resources(nullptr);
     ASSERT_TRUE(resources.RegisterResourceType<CTextureFile>("Texture", ""));
     ASSERT_TRUE(resources.AddFolder(folder.string(), ""));
 
+    // Alpha in the file, whatever its kind, selects the alpha-blended state; no file selects nothing.
+    const std::pair<const char*, bool> textures[] = {
+        {"leaf.png", true},  {"rock.png", false}, {"absent.png", false}, {"fern.tga", true},
+        {"moss.bmp", true},  {"bark.tga", false}, {"wall.bmp", false},
+    };
     const std::string material = "Material { 1.0;1.0;1.0;1.0;; 20.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"";
-    CTempXFile file(MeshFile("MeshMaterialList { 3; 3; 0,1,2;; " + material + "leaf.png\"; } } " + material +
-                                 "rock.png\"; } } " + material + "absent.png\"; } } }",
+    std::string materials;
+    for (const auto& [texture, blended] : textures) materials += material + texture + "\"; } } ";
+    CTempXFile file(MeshFile("MeshMaterialList { 7; 3; 0,1,2;; " + materials + "}",
                              "3; 3;0,1,2;, 3;0,1,2;, 3;0,1,2;;"));
     CImportXFile importer(&resources);
     ASSERT_EQ(importer.ImportFile(file.Path()), kOK);
-    struct Expected {
-        unsigned cull, alphaTest, alphaRef, blend;
-    };
-    const Expected expected[] = {{2, 1, 16, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}};
-    for (std::uint32_t i = 0; i < 3; ++i) {
+    for (std::uint32_t i = 0; i < std::size(textures); ++i) {
+        const auto& [texture, blended] = textures[i];
         SMaterial result;
         importer.GetMaterial(i, result);
-        EXPECT_EQ(result.renderState.CullMode(), expected[i].cull) << i;
-        EXPECT_EQ(result.renderState.AlphaTest(), expected[i].alphaTest) << i;
-        EXPECT_EQ(result.renderState.AlphaRef(), expected[i].alphaRef) << i;
-        EXPECT_EQ(result.renderState.BlendMode(), expected[i].blend) << i;
+        EXPECT_EQ(result.renderState.CullMode(), blended ? 2u : 0u) << texture;
+        EXPECT_EQ(result.renderState.AlphaTest(), blended ? 1u : 0u) << texture;
+        EXPECT_EQ(result.renderState.AlphaRef(), blended ? 16u : 0u) << texture;
+        EXPECT_EQ(result.renderState.BlendMode(), blended ? 1u : 0u) << texture;
     }
     fs::remove_all(folder);
 }

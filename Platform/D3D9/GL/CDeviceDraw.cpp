@@ -15,6 +15,7 @@
 #include "Platform/D3D9/GL/CVertexDeclaration.h"
 #include "Platform/D3D9/GL/CVertexShader.h"
 #include "Platform/D3D9/GL/StateTable.h"
+#include "Platform/D3D9/GL/TestSeams.h"
 
 namespace d3d9 {
 
@@ -136,6 +137,7 @@ HRESULT CDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex,
     if (const HRESULT result = PrepareDraw(); FAILED(result)) return result;
     if (StartVertex > availableVertices_ || vertices > availableVertices_ - StartVertex) return D3DERR_INVALIDCALL;
     glDrawArrays(mode, static_cast<GLint>(StartVertex), static_cast<GLsizei>(vertices));
+    CountDrawCall();
     return D3D_OK;
 }
 
@@ -151,6 +153,7 @@ HRESULT CDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVe
     glDrawElementsBaseVertex(mode, static_cast<GLsizei>(count), size == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(startIndex) * size),
                              BaseVertexIndex);
+    CountDrawCall();
     return D3D_OK;
 }
 

@@ -15,6 +15,9 @@ const std::vector<D3DDISPLAYMODE>& ChosenAdapterModes();
 
 UINT MaxBackBufferCount();
 
+// Counts a draw call that reached GL, for tests of batching.
+void CountDrawCall();
+
 // What textures must be on this adapter: GL's maximum size unless a test chose restrictions.
 struct STextureRules {
     bool powerOfTwo;
