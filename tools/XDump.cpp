@@ -1,12 +1,16 @@
 #include "tools/XDump.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <vector>
 
+#include "Platform/D3DX9/XFileFailure.h"
 #include "Vekt-Common/Interface/LogStream.h"
+#include "Vekt-Common/Interface/Result.h"
 #include "Vekt-Render/CResourceManager.h"
 #include "Vekt-Render/DirectX/CImportXFile.h"
 
@@ -131,25 +135,82 @@ void DumpMaterials(const CImportXFile& importer, std::ostream& out) {
     }
 }
 
+// Why a file the importer refused without consulting the reader is not an .x file.
+std::string NotAnXFileReason(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return "a folder, not a file";
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::string("the file cannot be opened: ") + std::strerror(errno);
+    char signature[4] = {};
+    if (!file.read(signature, sizeof(signature))) return "the file is shorter than the 4 bytes of \"xof \"";
+    return "not an .x file: it does not begin with \"xof \"";
+}
+
+// The reason behind a failed import: what the reader found wrong with the file, else the
+// importer's last warning that ends an import (levels 1 and 2; higher levels only note things).
+std::string FailureReason(const std::string& path, EResult result, const std::vector<std::string>& log) {
+    if (!xfile::LastFailure().empty()) return xfile::LastFailure();
+    for (auto line = log.rbegin(); line != log.rend(); ++line) {
+        for (const char* level : {"Warning level 1: ", "Warning level 2: "}) {
+            if (line->rfind(level, 0) == 0) return line->substr(std::strlen(level));
+        }
+    }
+    if (result == kFileError) return NotAnXFileReason(path);
+    return "";
+}
+
+// One import of a file as the engine makes it, with the lines logged and the reason for a
+// failure.
+class CImport {
+public:
+    explicit CImport(const std::string& path) : resources_(nullptr), importer_(&resources_) {
+        resources_.RegisterResourceType<CTextureFile>("Texture", "");
+        const std::string folder = std::filesystem::path(path).parent_path().string();
+        if (!folder.empty()) resources_.AddFolder(folder, "");
+        xfile::ClearLastFailure();  // a reason recorded now belongs to this file
+        result_ = importer_.ImportFile(path);
+        if (result_ != kOK) reason_ = FailureReason(path, result_, log_.lines);
+    }
+
+    const CImportXFile& Importer() const { return importer_; }
+    EResult Result() const { return result_; }
+    const std::string& Reason() const { return reason_; }
+    const std::vector<std::string>& Log() const { return log_.lines; }
+
+private:
+    CLogLines log_;
+    CResourceManager resources_;
+    CImportXFile importer_;
+    EResult result_ = kOK;
+    std::string reason_;
+};
+
+void PrintResult(EResult result, const std::string& reason, std::ostream& out) {
+    out << "result " << DescribeResult(result) << "\n";
+    if (!reason.empty()) out << "reason: " << reason << "\n";
+}
+
 }  // namespace
 
 int Dump(const std::string& path, bool vertices, std::ostream& out) {
-    CLogLines log;
-    CResourceManager resources(nullptr);
-    resources.RegisterResourceType<CTextureFile>("Texture", "");
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    if (!folder.empty()) resources.AddFolder(folder, "");
-
-    CImportXFile importer(&resources);
-    EResult result = importer.ImportFile(path);
+    const CImport import(path);
+    EResult result = import.Result();
     if (result == kOK) {
-        DumpNodes(importer, out);
-        result = DumpSubMeshes(importer, vertices, out);
-        DumpMaterials(importer, out);
+        DumpNodes(import.Importer(), out);
+        result = DumpSubMeshes(import.Importer(), vertices, out);
+        DumpMaterials(import.Importer(), out);
     }
-    out << "result " << result << "\n";
-    for (const std::string& line : log.lines) out << "log " << line << "\n";
+    PrintResult(result, import.Reason(), out);
+    for (const std::string& line : import.Log()) out << "log " << line << "\n";
     return result;
+}
+
+std::string ExplainImportFailure(const std::string& path) {
+    const CImport import(path);
+    if (import.Result() == kOK) return "";
+    std::string explanation = DescribeResult(import.Result());
+    if (!import.Reason().empty()) explanation += "\n" + import.Reason();
+    return explanation;
 }
 
 }  // namespace xdump

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "Platform/D3DX9/XFileFailure.h"
 #include "Platform/D3DX9/XFileParser.h"
 
 namespace {
@@ -169,9 +170,52 @@ HRESULT CXFileEnumObject::GetDataObjectByName(LPCSTR name, ID3DXFileData** objec
     return D3DXFERR_NOTFOUND;
 }
 
+// A reason for failures that no error site explained: arguments, memory.
+const char* GeneralReason(HRESULT result) {
+    if (result == D3DXFERR_BADVALUE) return "invalid argument";
+    if (result == E_OUTOFMEMORY) return "out of memory";
+    return "the data cannot be read";
+}
+
+// Runs one call of the reader and keeps the reason for its failure, or none after a success.
+template <class TCall>
+HRESULT Reported(TCall call) {
+    xfile::ClearLastFailure();
+    const HRESULT result = call();
+    if (SUCCEEDED(result)) {
+        xfile::ClearLastFailure();  // reasons met on the way to a success were not the end of it
+    } else if (xfile::LastFailure().empty()) {
+        xfile::Refuse(result, GeneralReason(result));
+    }
+    return result;
+}
+
 class CXFile final : public CReferenceCounted<ID3DXFile> {
 public:
     HRESULT CreateEnumObject(LPCVOID source, D3DXF_FILELOADOPTIONS options, ID3DXFileEnumObject** enumObject) override {
+        return Reported([&] { return Enumerate(source, options, enumObject); });
+    }
+
+    HRESULT RegisterTemplates(LPCVOID data, SIZE_T size) override {
+        return Reported([&] { return Register(data, size); });
+    }
+
+    HRESULT RegisterEnumTemplates(ID3DXFileEnumObject* enumObject) override {
+        if (enumObject == nullptr) return D3DXFERR_BADVALUE;
+        // Only enumerators of this subset exist, so the downcast is safe.
+        const CXFileDocument& document = static_cast<CXFileEnumObject*>(enumObject)->Document();
+        try {
+            CTemplateRegistry updated = m_templates;
+            if (const HRESULT result = updated.Import(document.templates, document.declaredTemplates); FAILED(result)) return result;
+            m_templates = std::move(updated);
+            return S_OK;
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
+    }
+
+private:
+    HRESULT Enumerate(LPCVOID source, D3DXF_FILELOADOPTIONS options, ID3DXFileEnumObject** enumObject) {
         if (source == nullptr || enumObject == nullptr) return D3DXFERR_BADVALUE;
         *enumObject = nullptr;
         try {
@@ -194,7 +238,7 @@ public:
         }
     }
 
-    HRESULT RegisterTemplates(LPCVOID data, SIZE_T size) override {
+    HRESULT Register(LPCVOID data, SIZE_T size) {
         if (data == nullptr || size == 0) return D3DXFERR_BADVALUE;
         try {
             CXFileDocument document;
@@ -208,21 +252,6 @@ public:
         }
     }
 
-    HRESULT RegisterEnumTemplates(ID3DXFileEnumObject* enumObject) override {
-        if (enumObject == nullptr) return D3DXFERR_BADVALUE;
-        // Only enumerators of this subset exist, so the downcast is safe.
-        const CXFileDocument& document = static_cast<CXFileEnumObject*>(enumObject)->Document();
-        try {
-            CTemplateRegistry updated = m_templates;
-            if (const HRESULT result = updated.Import(document.templates, document.declaredTemplates); FAILED(result)) return result;
-            m_templates = std::move(updated);
-            return S_OK;
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        }
-    }
-
-private:
     CTemplateRegistry m_templates;
 };
 

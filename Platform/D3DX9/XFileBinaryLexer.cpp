@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace xfile {
 
@@ -32,7 +34,37 @@ EPrimitive PrimitiveFromToken(std::uint16_t token) {
     }
 }
 
+// A token number as a message shows it.
+std::string DescribeCode(std::uint16_t code) {
+    static constexpr const char* kPunctuation[] = {"{", "}", "(", ")", "[", "]", "<", ">", ".", ",", ";"};
+    if (code >= kTokenOBrace && code <= kTokenSemicolon) return kPunctuation[code - kTokenOBrace];
+    switch (code) {
+    case kTokenName: return "a name";
+    case kTokenString: return "a string";
+    case kTokenInteger: return "an integer";
+    case kTokenGuid: return "a GUID";
+    case kTokenIntegerList: return "a list of integers";
+    case kTokenFloatList: return "a list of numbers";
+    case kTokenTemplate: return "template";
+    case kTokenArray: return "array";
+    default: break;
+    }
+    const EPrimitive primitive = PrimitiveFromToken(code);
+    return primitive != EPrimitive::None ? KeywordOf(primitive) : "token " + std::to_string(code);
+}
+
+constexpr const char* kEndOfData = "unexpected end of data";
+
 }  // namespace
+
+HRESULT CBinaryLexer::Fail(const std::uint8_t* at, std::string reason) const {
+    return Refuse(D3DXFERR_PARSEERROR, std::move(reason), static_cast<std::uint64_t>(at - m_begin));
+}
+
+HRESULT CBinaryLexer::EndOfValues() const {
+    if (m_listRemaining == 0) return S_OK;
+    return Fail(m_listPos, std::to_string(m_listRemaining) + " values more than the object's template holds");
+}
 
 bool CBinaryLexer::ReadWord(std::uint16_t& value) {
     if (BytesAfterList() < 2) return false;
@@ -50,20 +82,23 @@ bool CBinaryLexer::ReadDWord(std::uint32_t& value) {
 
 HRESULT CBinaryLexer::Next(SToken& token) {
     token = SToken{};
-    if (m_listRemaining != 0) return D3DXFERR_PARSEERROR;  // values left where structure belongs
+    if (m_listRemaining != 0) return EndOfValues();  // values left where structure belongs
     m_list = EList::None;
+    m_tokenStart = m_pos;
     if (m_pos == m_end) {
         token.kind = EToken::End;
         return S_OK;
     }
     std::uint16_t code = 0;
-    if (!ReadWord(code)) return D3DXFERR_PARSEERROR;
+    if (!ReadWord(code)) return Fail(m_tokenStart, kEndOfData);
 
     switch (code) {
     case kTokenName:
     case kTokenString: {
         std::uint32_t length = 0;
-        if (!ReadDWord(length) || length > BytesAfterList()) return D3DXFERR_PARSEERROR;
+        if (!ReadDWord(length) || length > BytesAfterList()) {
+            return Fail(m_tokenStart, std::string(kEndOfData) + " in " + DescribeCode(code));
+        }
         token.kind = code == kTokenName ? EToken::Name : EToken::String;
         token.text = std::string_view(reinterpret_cast<const char*>(m_pos), length);
         m_pos += length;
@@ -72,7 +107,7 @@ HRESULT CBinaryLexer::Next(SToken& token) {
             // writers; take either.
             std::uint16_t terminator = 0;
             if (!ReadWord(terminator) || (terminator != kTokenSemicolon && terminator != kTokenComma)) {
-                return D3DXFERR_PARSEERROR;
+                return Fail(m_tokenStart, "a string not followed by ; or ,");
             }
             if (BytesAfterList() >= 2 && Load<std::uint16_t>(m_pos) == 0) m_pos += 2;
         }
@@ -80,13 +115,13 @@ HRESULT CBinaryLexer::Next(SToken& token) {
     }
     case kTokenInteger: {
         std::uint32_t value = 0;
-        if (!ReadDWord(value)) return D3DXFERR_PARSEERROR;
+        if (!ReadDWord(value)) return Fail(m_tokenStart, kEndOfData);
         token.kind = EToken::Integer;
         token.integer = value;
         return S_OK;
     }
     case kTokenGuid: {
-        if (BytesAfterList() < 16) return D3DXFERR_PARSEERROR;
+        if (BytesAfterList() < 16) return Fail(m_tokenStart, kEndOfData);
         token.kind = EToken::Guid;
         token.guid.Data1 = Load<std::uint32_t>(m_pos);
         token.guid.Data2 = Load<std::uint16_t>(m_pos + 4);
@@ -98,7 +133,8 @@ HRESULT CBinaryLexer::Next(SToken& token) {
     case kTokenIntegerList: {
         // A one-value list stands for an integer where structure wants one (array sizes).
         std::uint32_t count = 0;
-        if (!ReadDWord(count) || count != 1 || BytesAfterList() < 4) return D3DXFERR_PARSEERROR;
+        if (!ReadDWord(count) || BytesAfterList() < 4) return Fail(m_tokenStart, kEndOfData);
+        if (count != 1) return Fail(m_tokenStart, "expected one integer, found a list of " + std::to_string(count));
         token.kind = EToken::Integer;
         token.integer = Load<std::uint32_t>(m_pos);
         m_pos += 4;
@@ -120,7 +156,7 @@ HRESULT CBinaryLexer::Next(SToken& token) {
     default: break;
     }
     const EPrimitive primitive = PrimitiveFromToken(code);
-    if (primitive == EPrimitive::None) return D3DXFERR_PARSEERROR;
+    if (primitive == EPrimitive::None) return Fail(m_tokenStart, "unexpected " + DescribeCode(code));
     token.kind = EToken::Type;
     token.primitive = primitive;
     return S_OK;
@@ -136,22 +172,29 @@ bool CBinaryLexer::TryGuid(GUID& guid) {
 
 HRESULT CBinaryLexer::OpenList() {
     for (;;) {
+        m_tokenStart = m_pos;
         std::uint16_t code = 0;
-        if (!ReadWord(code)) return D3DXFERR_PARSEERROR;
+        if (!ReadWord(code)) {
+            return Fail(m_tokenStart, m_pos == m_end ? "expected values, found end of data" : kEndOfData);
+        }
         if (code == kTokenSemicolon || code == kTokenComma) continue;
         if (code == kTokenInteger) {
-            if (BytesAfterList() < 4) return D3DXFERR_PARSEERROR;
+            if (BytesAfterList() < 4) return Fail(m_tokenStart, kEndOfData);
             m_list = EList::Integers;
             m_listPos = m_pos;
             m_listRemaining = 1;
             m_pos += 4;
             return S_OK;
         }
-        if (code != kTokenIntegerList && code != kTokenFloatList) return D3DXFERR_PARSEERROR;
+        if (code != kTokenIntegerList && code != kTokenFloatList) {
+            return Fail(m_tokenStart, "expected values, found " + DescribeCode(code));
+        }
         std::uint32_t count = 0;
-        if (!ReadDWord(count)) return D3DXFERR_PARSEERROR;
+        if (!ReadDWord(count)) return Fail(m_tokenStart, kEndOfData);
         const std::size_t itemBytes = code == kTokenIntegerList ? 4 : m_floatBytes;
-        if (count > BytesAfterList() / itemBytes) return D3DXFERR_PARSEERROR;
+        if (count > BytesAfterList() / itemBytes) {
+            return Fail(m_tokenStart, "a list of " + std::to_string(count) + " values runs past the end of the data");
+        }
         m_list = code == kTokenIntegerList ? EList::Integers : EList::Floats;
         m_listPos = m_pos;
         m_listRemaining = count;
@@ -180,7 +223,8 @@ HRESULT CBinaryLexer::ReadInteger(std::int64_t& value) {
     if (m_listRemaining == 0) {
         if (const HRESULT result = OpenList(); FAILED(result)) return result;
     }
-    if (m_list != EList::Integers) return D3DXFERR_PARSEERROR;
+    if (m_list != EList::Integers) return Fail(m_listPos, "expected an integer, found a floating-point value");
+    m_tokenStart = m_listPos;
     value = Load<std::uint32_t>(m_listPos);
     m_listPos += 4;
     --m_listRemaining;
@@ -191,17 +235,18 @@ HRESULT CBinaryLexer::ReadFloat(double& value) {
     if (m_listRemaining == 0) {
         if (const HRESULT result = OpenList(); FAILED(result)) return result;
     }
+    m_tokenStart = m_listPos;
     value = TakeFloat();
     return S_OK;
 }
 
 HRESULT CBinaryLexer::ReadString(std::string_view& value) {
-    if (m_listRemaining != 0) return D3DXFERR_PARSEERROR;
+    if (m_listRemaining != 0) return Fail(m_listPos, "expected a string, found a number");
     SToken token;
     do {
         if (const HRESULT result = Next(token); FAILED(result)) return result;
     } while (token.kind == EToken::Semicolon || token.kind == EToken::Comma);
-    if (token.kind != EToken::String) return D3DXFERR_PARSEERROR;
+    if (token.kind != EToken::String) return Fail(m_tokenStart, "expected a string, found " + DescribeToken(token));
     value = token.text;
     return S_OK;
 }
@@ -249,7 +294,7 @@ HRESULT CBinaryLexer::ReadDWords(std::uint8_t* packed, std::size_t count) {
         if (m_listRemaining == 0) {
             if (const HRESULT result = OpenList(); FAILED(result)) return result;
         }
-        if (m_list != EList::Integers) return D3DXFERR_PARSEERROR;
+        if (m_list != EList::Integers) return Fail(m_listPos, "expected integers, found floating-point values");
         const std::size_t take = std::min<std::size_t>(count, m_listRemaining);
         std::memcpy(packed, m_listPos, take * 4);
         m_listPos += take * 4;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "Platform/D3DX9/XFileFormat.h"
 
@@ -16,7 +17,7 @@ public:
     static constexpr std::size_t kMinimumValueBytes = 4;
 
     CBinaryLexer(const std::uint8_t* begin, const std::uint8_t* end, unsigned floatBytes)
-        : m_pos(begin), m_end(end), m_floatBytes(floatBytes) {}
+        : m_pos(begin), m_end(end), m_floatBytes(floatBytes), m_begin(begin), m_tokenStart(begin) {}
 
     HRESULT Next(SToken& token);
     bool TryGuid(GUID& guid);
@@ -39,13 +40,15 @@ public:
     // end inside it.
     SCountedRuns TakeCountedRuns(std::uint64_t maxRuns);
     // D3DXFERR_PARSEERROR when a list still holds values the object's template has no room for.
-    HRESULT EndOfValues() const { return m_listRemaining == 0 ? S_OK : D3DXFERR_PARSEERROR; }
+    HRESULT EndOfValues() const;
 
     // Input not yet consumed, including values left in the open list.
     std::size_t RemainingBytes() const {
         const std::size_t itemBytes = m_list == EList::Floats ? m_floatBytes : 4;
         return static_cast<std::size_t>(m_end - m_pos) + std::size_t{m_listRemaining} * itemBytes;
     }
+    // Where the last token or value read begins, in bytes from the start of the data.
+    std::uint64_t TokenOffset() const { return static_cast<std::uint64_t>(m_tokenStart - m_begin); }
 
 private:
     enum class EList : std::uint8_t { None, Integers, Floats };
@@ -56,6 +59,8 @@ private:
     // Opens the next list (or single integer) for values, skipping stray separators.
     HRESULT OpenList();
     double TakeFloat();
+    // Records why the data at `at` cannot be read.
+    HRESULT Fail(const std::uint8_t* at, std::string reason) const;
 
     const std::uint8_t* m_pos;
     const std::uint8_t* m_end;
@@ -63,6 +68,8 @@ private:
     EList m_list = EList::None;
     const std::uint8_t* m_listPos = nullptr;
     std::uint32_t m_listRemaining = 0;
+    const std::uint8_t* m_begin;
+    const std::uint8_t* m_tokenStart;
 };
 
 }  // namespace xfile

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <new>
 
 #include <sys/mman.h>
@@ -20,6 +22,13 @@ constexpr std::size_t kHugePagesFrom = std::size_t{32} << 20;
 
 std::uintptr_t RoundDown(std::uintptr_t value, std::uintptr_t unit) { return value / unit * unit; }
 std::uintptr_t RoundUp(std::uintptr_t value, std::uintptr_t unit) { return RoundDown(value + unit - 1, unit); }
+
+const std::string kTooDeep = "nesting deeper than " + std::to_string(kMaxObjectNesting) + " through references";
+
+HRESULT RefuseExpansion(std::uint64_t maxVisits, std::uint64_t maxBytes) {
+    return Refuse(D3DXFERR_PARSEERROR, "references multiply the file's objects beyond " + std::to_string(maxVisits) +
+                                           " or their data beyond " + std::to_string(maxBytes) + " bytes");
+}
 
 }  // namespace
 
@@ -55,6 +64,19 @@ struct SGuidBytesLess {
     bool operator()(const GUID& a, const GUID& b) const { return std::memcmp(&a, &b, sizeof(GUID)) < 0; }
 };
 
+std::string CXFileDocument::Label(const SDataObject& object) const {
+    std::string label = Printable(templates.At(object.templateIndex).name);
+    if (object.nameLength != 0) label += " " + Printable(NameOf(object));
+    return label;
+}
+
+std::string CXFileDocument::ReferenceText(const SDataObject& reference) const {
+    std::string text = "{ ";
+    if (reference.nameLength != 0) text += Printable(NameOf(reference)) + " ";
+    if (reference.hasId) text += "<" + GuidText(reference.id) + "> ";
+    return text + "}";
+}
+
 // Objects are looked up by id and by name through maps, so that a file of many references
 // resolves in n log n; the first object of an id or name wins.
 HRESULT CXFileDocument::ResolveReferences() {
@@ -76,9 +98,15 @@ HRESULT CXFileDocument::ResolveReferences() {
             const auto found = byName.find(NameOf(reference));
             if (found != byName.end()) target = found->second;
         }
-        if (target == kNoObject) return D3DXFERR_PARSEERROR;
+        if (target == kNoObject) {
+            return Refuse(D3DXFERR_PARSEERROR, "reference " + ReferenceText(reference) + " names no object");
+        }
         const STemplate& parent = templates.At(reference.templateIndex);
-        if (!templates.AllowsChild(parent, templates.At(objects[target].templateIndex))) return D3DXFERR_PARSEERROR;
+        if (!templates.AllowsChild(parent, templates.At(objects[target].templateIndex))) {
+            return Refuse(D3DXFERR_PARSEERROR, "reference " + ReferenceText(reference) + " leads to " +
+                                                   Label(objects[target]) + ", which is not allowed inside " +
+                                                   Printable(parent.name));
+        }
         reference.target = target;
     }
     return CheckExpandedStructure();
@@ -120,9 +148,11 @@ HRESULT CXFileDocument::CheckExpandedStructure() const {
             }
             if (frame.nextChild < object.childCount) {
                 const std::uint32_t child = follow(childLinks[object.firstChild + frame.nextChild++]);
-                if (state[child] == kActive) return D3DXFERR_PARSEERROR;
+                if (state[child] == kActive) {
+                    return Refuse(D3DXFERR_PARSEERROR, "references form a cycle through " + Label(objects[child]));
+                }
                 if (state[child] == kUnvisited) {
-                    if (stack.size() >= kMaxObjectNesting) return D3DXFERR_PARSEERROR;
+                    if (stack.size() >= kMaxObjectNesting) return Refuse(D3DXFERR_PARSEERROR, kTooDeep);
                     state[child] = kActive;
                     stack.push_back({child, 0});
                 }
@@ -137,7 +167,8 @@ HRESULT CXFileDocument::CheckExpandedStructure() const {
                 visited = std::min(visited + visits[child], maxVisits + 1);
                 met = std::min(met + bytes[child], maxBytes + 1);
             }
-            if (deepest >= kMaxObjectNesting || visited > maxVisits || met > maxBytes) return D3DXFERR_PARSEERROR;
+            if (deepest >= kMaxObjectNesting) return Refuse(D3DXFERR_PARSEERROR, kTooDeep);
+            if (visited > maxVisits || met > maxBytes) return RefuseExpansion(maxVisits, maxBytes);
             depth[frame.object] = deepest;
             visits[frame.object] = visited;
             bytes[frame.object] = met;
@@ -146,7 +177,7 @@ HRESULT CXFileDocument::CheckExpandedStructure() const {
         }
         totalVisits = std::min(totalVisits + visits[root], maxVisits + 1);
         totalBytes = std::min(totalBytes + bytes[root], maxBytes + 1);
-        if (totalVisits > maxVisits || totalBytes > maxBytes) return D3DXFERR_PARSEERROR;
+        if (totalVisits > maxVisits || totalBytes > maxBytes) return RefuseExpansion(maxVisits, maxBytes);
     }
     return S_OK;
 }

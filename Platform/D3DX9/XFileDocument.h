@@ -78,8 +78,13 @@ public:
     // of these.
     HRESULT ResolveReferences();
 
+    // An object as a message names it: its template and its name ("Frame Arm").
+    std::string Label(const SDataObject& object) const;
+
 private:
     HRESULT CheckExpandedStructure() const;
+    // A reference as a file spells it ("{ Arm }").
+    std::string ReferenceText(const SDataObject& reference) const;
 };
 
 }  // namespace xfile

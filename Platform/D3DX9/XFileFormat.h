@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "Platform/D3DX9/D3DX9File.h"
+#include "Platform/D3DX9/XFileFailure.h"
 
 namespace xfile {
 
@@ -47,6 +49,8 @@ enum class EPrimitive : std::uint8_t {
 
 // The primitive a text keyword names (case-insensitive), or None.
 EPrimitive PrimitiveFromKeyword(std::string_view word);
+// The keyword of a primitive ("WORD"); for Unsupported, the first of those keywords.
+const char* KeywordOf(EPrimitive primitive);
 
 // Bytes a primitive occupies in packed data (strings: variable, reported as 0).
 constexpr unsigned PackedSize(EPrimitive primitive) {
@@ -94,6 +98,16 @@ struct SToken {
     GUID guid{};
     EPrimitive primitive = EPrimitive::None;  // Type
 };
+
+// How a token reads in a message: its text or punctuation, "end of data" at the end.
+std::string DescribeToken(const SToken& token);
+// What a token of a kind is called in a message ("{", "a name").
+const char* DescribeKind(EToken kind);
+// Text of a file made fit for a message: zero bytes and other control characters shown as
+// escapes, anything longer than a few dozen characters cut short.
+std::string Printable(std::string_view text);
+// A GUID as text files spell it: "01234567-89AB-CDEF-0123-456789ABCDEF".
+std::string GuidText(const GUID& guid);
 
 // Binary token numbers (little-endian WORDs).
 enum EBinaryToken : std::uint16_t {

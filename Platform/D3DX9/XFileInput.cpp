@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "Platform/D3DX9/FileBytes.h"
+#include "Platform/D3DX9/XFileFailure.h"
 
 namespace xfile {
 
@@ -23,7 +26,9 @@ CFileSource::~CFileSource() {
 
 HRESULT CFileSource::Open(const char* path) {
     m_fd = open(d3dx9_detail::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0) return D3DXFERR_FILENOTFOUND;
+    if (m_fd < 0) {
+        return Refuse(D3DXFERR_FILENOTFOUND, std::string("the file cannot be opened: ") + std::strerror(errno));
+    }
     struct stat status {};
     m_sizeKnown = fstat(m_fd, &status) == 0 && S_ISREG(status.st_mode);
     m_size = m_sizeKnown ? static_cast<std::size_t>(status.st_size) : 0;
@@ -37,7 +42,7 @@ HRESULT CFileSource::Read(void* into, std::size_t bytes, std::size_t& read) {
     do {
         got = ::read(m_fd, into, bytes);
     } while (got < 0 && errno == EINTR);
-    if (got < 0) return D3DXFERR_BADFILE;
+    if (got < 0) return Refuse(D3DXFERR_BADFILE, std::string("the file cannot be read: ") + std::strerror(errno));
     read = static_cast<std::size_t>(got);
     m_read += read;
     m_atEnd = got == 0;

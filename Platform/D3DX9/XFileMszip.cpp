@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "Platform/D3DX9/D3DX9File.h"
 #include "Platform/D3DX9/XFileFormat.h"
@@ -48,42 +49,58 @@ private:
     bool m_ready = false;
 };
 
+constexpr const char* kEndOfStream = "unexpected end of data in the compressed stream";
+
+// What is wrong with a block's head, read at `at` with `left` bytes from there on; null if
+// nothing. Said after "block N".
+const char* BlockFault(std::size_t blockBytes, std::size_t compressedBytes, const std::uint8_t* at, std::size_t left,
+                       std::size_t decompressedSoFar, std::size_t declared) {
+    if (compressedBytes > left) return kEndOfStream;
+    if (blockBytes == 0 || blockBytes > kMaxBlockBytes) return " of the compressed stream has a size outside 1 to 32768";
+    if (compressedBytes < 2 || at[0] != 'C' || at[1] != 'K') return " of the compressed stream lacks its CK signature";
+    if (decompressedSoFar + blockBytes > declared) return " of the compressed stream expands past the size it declares";
+    return nullptr;
+}
+
 }  // namespace
 
 HRESULT DecompressMszip(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& output) {
     output.clear();
-    if (size < 4) return D3DXFERR_BADFILE;
+    if (size < 4) return Refuse(D3DXFERR_BADFILE, kEndOfStream);
     std::uint32_t declared = 0;
     std::memcpy(&declared, data, 4);
     // The declared size counts the header too in files D3DX writes; treat it as an upper bound.
-    if (declared > kMaxDecompressedBytes) return D3DXFERR_BADFILE;
+    if (declared > kMaxDecompressedBytes) {
+        return Refuse(D3DXFERR_BADFILE, "the compressed stream declares " + std::to_string(declared) +
+                                            " bytes, more than the reader accepts");
+    }
 
     CRawInflater inflater;
-    if (!inflater.Ready()) return E_OUTOFMEMORY;
+    if (!inflater.Ready()) return Refuse(E_OUTOFMEMORY, "out of memory");
 
     std::size_t pos = 4;
     try {
         output.reserve(std::min<std::size_t>(declared, size * 8));
-        while (pos < size) {
-            if (size - pos < 4) return D3DXFERR_BADFILE;
+        for (unsigned block = 1; pos < size; ++block) {
+            if (size - pos < 4) return Refuse(D3DXFERR_BADFILE, kEndOfStream);
             const std::size_t blockBytes = LoadWord(data + pos);
             const std::size_t compressedBytes = LoadWord(data + pos + 2);
             pos += 4;
-            if (blockBytes == 0 || blockBytes > kMaxBlockBytes || compressedBytes < 2 || compressedBytes > size - pos ||
-                data[pos] != 'C' || data[pos + 1] != 'K' || output.size() + blockBytes > declared) {
-                return D3DXFERR_BADFILE;
-            }
+            const char* fault = BlockFault(blockBytes, compressedBytes, data + pos, size - pos, output.size(), declared);
+            if (fault == kEndOfStream) return Refuse(D3DXFERR_BADFILE, fault);
+            if (fault != nullptr) return Refuse(D3DXFERR_BADFILE, "block " + std::to_string(block) + fault);
             const std::size_t start = output.size();
             output.resize(start + blockBytes);
             const std::size_t historyBytes = std::min(start, kMaxBlockBytes);
             if (!inflater.InflateBlock(data + pos + 2, compressedBytes - 2, output.data() + start - historyBytes,
                                        historyBytes, output.data() + start, blockBytes)) {
-                return D3DXFERR_BADFILE;
+                return Refuse(D3DXFERR_BADFILE,
+                              "block " + std::to_string(block) + " of the compressed stream is corrupt");
             }
             pos += compressedBytes;
         }
     } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
+        return Refuse(E_OUTOFMEMORY, "out of memory");
     }
     return S_OK;
 }

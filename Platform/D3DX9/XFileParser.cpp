@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Platform/D3DX9/XFileBinaryLexer.h"
@@ -21,6 +23,8 @@ namespace {
 
 constexpr std::uint32_t kNoTemplate = UINT32_MAX;
 constexpr std::size_t kNoSlot = SIZE_MAX;
+// An element count too large to hold in 64 bits.
+constexpr std::uint64_t kUncountable = UINT64_MAX;
 // Text files are read in windows of this size: small enough to stay in the processor's caches,
 // large enough that refilling costs nothing.
 constexpr std::size_t kTextWindowBytes = std::size_t{256} << 10;
@@ -77,15 +81,23 @@ public:
             }
             case EToken::Semicolon:
             case EToken::Comma: break;
-            default: return D3DXFERR_PARSEERROR;
+            default: return Unexpected("a template or a data object", token);
             }
         }
     }
 
 private:
+    // Records why the file cannot be read, found at the token read last.
+    HRESULT Fail(std::string reason) const {
+        return Refuse(D3DXFERR_PARSEERROR, std::move(reason), m_lexer.TokenOffset());
+    }
+    HRESULT Unexpected(const std::string& expected, const SToken& found) const {
+        return Fail("expected " + expected + ", found " + DescribeToken(found));
+    }
+
     HRESULT Expect(EToken kind, SToken& token) {
         XFILE_TRY(m_lexer.Next(token));
-        return token.kind == kind ? S_OK : D3DXFERR_PARSEERROR;
+        return token.kind == kind ? S_OK : Unexpected(DescribeKind(kind), token);
     }
 
     // template Name { <GUID> members [restrictions] }
@@ -110,7 +122,7 @@ private:
                 do {
                     XFILE_TRY(m_lexer.Next(token));
                 } while (token.kind == EToken::Semicolon);
-                if (token.kind != EToken::CBrace) return D3DXFERR_PARSEERROR;
+                if (token.kind != EToken::CBrace) return Unexpected("} to end template " + Printable(definition.name), token);
                 return AddTemplate(std::move(definition));
             case EToken::Array: {
                 SToken type;
@@ -124,13 +136,17 @@ private:
                 XFILE_TRY(ParseMember(definition, type, false, token));
                 break;
             }
-            default: return D3DXFERR_PARSEERROR;
+            default: return Unexpected("a member or } in template " + Printable(definition.name), token);
             }
         }
     }
 
     HRESULT AddTemplate(STemplate definition) {
-        XFILE_TRY(m_document.templates.Add(std::move(definition)));
+        const std::string name = definition.name;
+        if (FAILED(m_document.templates.Add(std::move(definition)))) {
+            return Fail("template " + Printable(name) + " nests templates deeper than " +
+                        std::to_string(kMaxTemplateNesting));
+        }
         m_document.declaredTemplates.push_back(m_document.templates.Count() - 1);
         return S_OK;
     }
@@ -141,9 +157,11 @@ private:
         if (type.kind == EToken::Type) {
             member.primitive = type.primitive;
         } else if (type.kind == EToken::Name) {
-            if (m_document.templates.Find(type.text, &member.templateIndex) == nullptr) return D3DXFERR_PARSEERROR;
+            if (m_document.templates.Find(type.text, &member.templateIndex) == nullptr) {
+                return Fail("unknown template " + Printable(type.text) + " as a member type");
+            }
         } else {
-            return D3DXFERR_PARSEERROR;
+            return Unexpected("a member type", type);
         }
 
         XFILE_TRY(m_lexer.Next(next));
@@ -159,35 +177,39 @@ private:
             SToken size;
             XFILE_TRY(m_lexer.Next(size));
             if (size.kind == EToken::Integer) {
-                if (size.integer < 0 || size.integer > UINT32_MAX) return D3DXFERR_PARSEERROR;
+                if (size.integer < 0 || size.integer > UINT32_MAX) {
+                    return Fail("array size " + DescribeToken(size) + " is out of range");
+                }
                 dimension.value = static_cast<std::uint32_t>(size.integer);
             } else if (size.kind == EToken::Name) {
                 XFILE_TRY(FindSizeMember(definition, size.text, dimension.value));
                 dimension.fromMember = true;
             } else {
-                return D3DXFERR_PARSEERROR;
+                return Unexpected("an array size", size);
             }
             definition.dimensions.push_back(dimension);
             ++member.dimensionCount;
             XFILE_TRY(Expect(EToken::CBracket, size));
             XFILE_TRY(m_lexer.Next(next));
         }
-        if (isArray && member.dimensionCount == 0) return D3DXFERR_PARSEERROR;
+        if (isArray && member.dimensionCount == 0) return Fail("array " + Printable(member.name) + " without a size");
         definition.members.push_back(std::move(member));
         return S_OK;
     }
 
     // An array size names an earlier single integer member of the same template.
-    static HRESULT FindSizeMember(const STemplate& definition, std::string_view name, std::uint32_t& index) {
+    HRESULT FindSizeMember(const STemplate& definition, std::string_view name, std::uint32_t& index) const {
         for (std::uint32_t i = 0; i < definition.members.size(); ++i) {
             const SMember& member = definition.members[i];
             if (member.name == name) {
-                if (member.dimensionCount != 0 || !IsIntegerPrimitive(member.primitive)) return D3DXFERR_PARSEERROR;
+                if (member.dimensionCount != 0 || !IsIntegerPrimitive(member.primitive)) {
+                    return Fail("array size " + Printable(name) + " is not a single integer member");
+                }
                 index = i;
                 return S_OK;
             }
         }
-        return D3DXFERR_PARSEERROR;
+        return Fail("array size " + Printable(name) + " names no earlier member of template " + Printable(definition.name));
     }
 
     // After "[": "...]" (open) or "Name [<GUID>], ...]" (restricted).
@@ -197,13 +219,13 @@ private:
         if (token.kind == EToken::Dot) {
             while (token.kind == EToken::Dot) XFILE_TRY(m_lexer.Next(token));
             definition.restriction = ERestriction::Open;
-            return token.kind == EToken::CBracket ? S_OK : D3DXFERR_PARSEERROR;
+            return token.kind == EToken::CBracket ? S_OK : Unexpected("]", token);
         }
         definition.restriction = ERestriction::Restricted;
         for (;;) {
             SAllowedChild allowed;
             std::string_view name;
-            if (!NameText(token, name)) return D3DXFERR_PARSEERROR;
+            if (!NameText(token, name)) return Unexpected("the name of a template allowed as a child", token);
             allowed.name = name;
             XFILE_TRY(m_lexer.Next(token));
             if (token.kind == EToken::Guid) {
@@ -213,7 +235,7 @@ private:
             }
             definition.allowed.push_back(std::move(allowed));
             if (token.kind == EToken::CBracket) return S_OK;
-            if (token.kind != EToken::Comma) return D3DXFERR_PARSEERROR;
+            if (token.kind != EToken::Comma) return Unexpected(", or ]", token);
             XFILE_TRY(m_lexer.Next(token));
         }
     }
@@ -237,13 +259,14 @@ private:
 
     // Identifier [name] { [<GUID>] values children }
     HRESULT ParseObject(std::string_view templateName, unsigned depth, std::uint32_t parentTemplate, std::uint32_t& index) {
-        if (depth > kMaxObjectNesting) return D3DXFERR_PARSEERROR;
+        if (depth > kMaxObjectNesting) return Fail("nesting deeper than " + std::to_string(kMaxObjectNesting));
         std::uint32_t templateIndex = 0;
         const STemplate* definition = m_document.templates.Find(templateName, &templateIndex);
-        if (definition == nullptr) return D3DXFERR_PARSEERROR;
+        if (definition == nullptr) return Fail("unknown template " + Printable(templateName));
         if (parentTemplate != kNoTemplate &&
             !m_document.templates.AllowsChild(m_document.templates.At(parentTemplate), *definition)) {
-            return D3DXFERR_PARSEERROR;
+            return Fail(Printable(definition->name) + " is not allowed inside " +
+                        Printable(m_document.templates.At(parentTemplate).name));
         }
 
         SDataObject object;
@@ -251,7 +274,7 @@ private:
         object.templateIndex = templateIndex;
         SToken token;
         XFILE_TRY(ReadOptionalName(object, token));
-        if (token.kind != EToken::OBrace) return D3DXFERR_PARSEERROR;
+        if (token.kind != EToken::OBrace) return Unexpected("{ after " + Printable(definition->name), token);
         object.hasId = m_lexer.TryGuid(object.id);
         object.dataOffset = m_document.data.Size();
 
@@ -276,7 +299,8 @@ private:
             } else if (token.kind == EToken::Name) {
                 XFILE_TRY(ParseObject(token.text, depth + 1, templateIndex, child));
             } else {
-                return D3DXFERR_PARSEERROR;
+                return Unexpected("a data object, a reference or } in " + m_document.Label(m_document.objects[index]),
+                                  token);
             }
             m_childStack.push_back(child);
         }
@@ -301,7 +325,8 @@ private:
             reference.id = token.guid;
             XFILE_TRY(m_lexer.Next(token));
         }
-        if (token.kind != EToken::CBrace || (reference.nameLength == 0 && !reference.hasId)) return D3DXFERR_PARSEERROR;
+        if (token.kind != EToken::CBrace) return Unexpected("} to end the reference", token);
+        if (reference.nameLength == 0 && !reference.hasId) return Fail("a reference { } that names nothing");
         index = static_cast<std::uint32_t>(m_document.objects.size());
         m_document.objects.push_back(reference);
         return S_OK;
@@ -319,7 +344,9 @@ private:
             for (std::uint32_t d = 0; d < member.dimensionCount; ++d) {
                 const SDimension& dimension = definition.dimensions[member.firstDimension + d];
                 const std::int64_t size = dimension.fromMember ? m_memberValues[base + dimension.value] : dimension.value;
-                if (size < 0 || (size != 0 && count > UINT64_MAX / static_cast<std::uint64_t>(size))) return D3DXFERR_PARSEERROR;
+                if (size < 0 || (size != 0 && count > UINT64_MAX / static_cast<std::uint64_t>(size))) {
+                    return RefuseCount(kUncountable, &member);
+                }
                 count *= static_cast<std::uint64_t>(size);
             }
             XFILE_TRY(ReadMember(member, count, member.dimensionCount == 0 ? base + i : kNoSlot));
@@ -328,18 +355,30 @@ private:
         return S_OK;
     }
 
-    // Rejects counts the remaining input cannot possibly hold before anything is allocated.
-    HRESULT CheckCount(std::uint64_t count, std::uint64_t valuesPerElement) const {
+    // Rejects counts the remaining input cannot possibly hold before anything is allocated; the
+    // elements are those of an array member, or of a counted list without one.
+    HRESULT CheckCount(std::uint64_t count, std::uint64_t valuesPerElement, const SMember* member) const {
         if (count == 0) return S_OK;
         const std::uint64_t values = valuesPerElement == 0 ? 1 : valuesPerElement;
         const std::uint64_t available = m_lexer.RemainingBytes() / TLexer::kMinimumValueBytes;
-        return values <= available && count <= available / values ? S_OK : D3DXFERR_PARSEERROR;
+        if (values <= available && count <= available / values) return S_OK;
+        return RefuseCount(count, member);
+    }
+
+    // The reasons of failures met while reading values, kept out of the loops that read them.
+    [[gnu::cold, gnu::noinline]] HRESULT RefuseCount(std::uint64_t count, const SMember* member) const {
+        const std::string what = member != nullptr ? "array " + Printable(member->name) : "a list";
+        if (count == kUncountable) return Fail(what + " is too large");
+        return Fail(what + " of " + std::to_string(count) + " elements is longer than the rest of the data");
+    }
+    [[gnu::cold, gnu::noinline]] HRESULT RefuseValue(std::int64_t value, const SMember& member) const {
+        return Fail(std::to_string(value) + " does not fit " + KeywordOf(member.primitive) + " " + Printable(member.name));
     }
 
     HRESULT ReadMember(const SMember& member, std::uint64_t count, std::size_t slot) {
-        if (member.primitive != EPrimitive::None) return ReadPrimitives(member.primitive, count, slot);
+        if (member.primitive != EPrimitive::None) return ReadPrimitives(member, count, slot);
         const STemplate& used = m_document.templates.At(member.templateIndex);
-        XFILE_TRY(CheckCount(count, used.minimumValues));
+        XFILE_TRY(CheckCount(count, used.minimumValues, &member));
         const std::size_t values = static_cast<std::size_t>(count) * used.flatValues;
         if (used.flatKind == EFlatKind::Floats) return m_lexer.ReadFloats(m_document.data.Append(values * 4), values);
         if (used.flatKind == EFlatKind::DWords) return m_lexer.ReadDWords(m_document.data.Append(values * 4), values);
@@ -369,8 +408,8 @@ private:
     HRESULT ReadCountedDWords() {
         std::int64_t count = 0;
         XFILE_TRY(m_lexer.ReadInteger(count));
-        if (count < 0 || count > UINT32_MAX) return D3DXFERR_PARSEERROR;
-        XFILE_TRY(CheckCount(static_cast<std::uint64_t>(count), 1));
+        if (count < 0 || count > UINT32_MAX) return Fail("count " + std::to_string(count) + " is out of range");
+        XFILE_TRY(CheckCount(static_cast<std::uint64_t>(count), 1, nullptr));
         const auto n = static_cast<std::size_t>(count);
         std::uint8_t* packed = m_document.data.Append(4 + 4 * n);
         const auto count32 = static_cast<std::uint32_t>(count);
@@ -378,20 +417,21 @@ private:
         return m_lexer.ReadDWords(packed + 4, n);
     }
 
-    HRESULT ReadPrimitives(EPrimitive primitive, std::uint64_t count, std::size_t slot) {
-        XFILE_TRY(CheckCount(count, 1));
+    HRESULT ReadPrimitives(const SMember& member, std::uint64_t count, std::size_t slot) {
+        const EPrimitive primitive = member.primitive;
+        XFILE_TRY(CheckCount(count, 1, &member));
         const auto n = static_cast<std::size_t>(count);
         switch (primitive) {
         case EPrimitive::Float: return m_lexer.ReadFloats(m_document.data.Append(n * 4), n);
         case EPrimitive::DWord:
         case EPrimitive::SDWord:
             if (slot == kNoSlot) return m_lexer.ReadDWords(m_document.data.Append(n * 4), n);
-            return ReadIntegers(primitive, n, slot);
+            return ReadIntegers(member, n, slot);
         case EPrimitive::Word:
         case EPrimitive::SWord:
         case EPrimitive::Char:
         case EPrimitive::UChar:
-        case EPrimitive::Byte: return ReadIntegers(primitive, n, slot);
+        case EPrimitive::Byte: return ReadIntegers(member, n, slot);
         case EPrimitive::Double:
             for (std::size_t i = 0; i < n; ++i) {
                 double value = 0;
@@ -403,24 +443,25 @@ private:
             for (std::size_t i = 0; i < n; ++i) {
                 std::string_view text;
                 XFILE_TRY(m_lexer.ReadString(text));
-                if (HasZeroByte(text)) return D3DXFERR_PARSEERROR;
+                if (HasZeroByte(text)) return Fail("string " + Printable(member.name) + " holds a zero byte");
                 std::uint8_t* at = m_document.data.Append(text.size() + 1);
                 std::memcpy(at, text.data(), text.size());
                 at[text.size()] = 0;
             }
             return S_OK;
-        default: return D3DXFERR_PARSEERROR;
+        default: return Fail("member " + Printable(member.name) + " is of a type the reader cannot read");
         }
     }
 
-    HRESULT ReadIntegers(EPrimitive primitive, std::size_t count, std::size_t slot) {
+    HRESULT ReadIntegers(const SMember& member, std::size_t count, std::size_t slot) {
+        const EPrimitive primitive = member.primitive;
         const unsigned bytes = PackedSize(primitive);
         for (std::size_t i = 0; i < count; ++i) {
             std::int64_t value = 0;
             XFILE_TRY(m_lexer.ReadInteger(value));
             // Binary lists hold 32-bit patterns: a negative CHAR or SWORD arrives as its DWORD.
             if (bytes < 4 && value > INT32_MAX && value <= UINT32_MAX) value -= std::int64_t{1} << 32;
-            if (!IntegerFits(primitive, value)) return D3DXFERR_PARSEERROR;
+            if (!IntegerFits(primitive, value)) return RefuseValue(value, member);
             // Sizes are unsigned however the member is spelt: keep the value as its bits read.
             const auto bits = static_cast<std::uint32_t>(value);
             if (slot != kNoSlot) m_memberValues[slot] = bytes == 4 ? bits : bits & ((1u << (8 * bytes)) - 1);
@@ -450,11 +491,48 @@ HRESULT ParseTextFile(CFileSource& file, std::size_t windowBytes, CXFileDocument
     return ParseBody(lexer, document);
 }
 
+// Where a failure found in a decompressed body is: in the file as it reads once decompressed.
+std::string AfterDecompression(const SHeader& header) {
+    if (!header.compressed) return "";
+    return header.encoding == EEncoding::Text ? " of the decompressed text" : " of the decompressed data";
+}
+
+// Leads the recorded failure with its place: a line and column in text, a byte in binary data,
+// counted from the start of the file with its header.
+void PlaceFailureInBody(const SHeader& header, const std::uint8_t* headerBytes, const std::uint8_t* body,
+                        std::size_t bodySize) {
+    const std::uint64_t offset = FailureOffset();
+    if (offset == kNowhere) return;
+    if (header.encoding == EEncoding::Binary) {
+        PlaceFailure("byte " + std::to_string(kHeaderBytes + offset) + AfterDecompression(header));
+        return;
+    }
+    CTextPlace place(kHeaderBytes + offset);
+    if (!place.Feed(reinterpret_cast<const char*>(headerBytes), kHeaderBytes)) {
+        place.Feed(reinterpret_cast<const char*>(body), bodySize);
+    }
+    PlaceFailure(place.Describe() + AfterDecompression(header));
+}
+
+// The same for a text file read through a window: the text before the failure is read again.
+void PlaceFailureInTextFile(const char* path) {
+    const std::uint64_t offset = FailureOffset();
+    if (offset == kNowhere) return;
+    CTextPlace place(kHeaderBytes + offset);
+    CFileSource file;
+    if (FAILED(file.Open(path))) return;
+    std::vector<char> chunk(std::size_t{64} << 10);
+    std::size_t read = 0;
+    while (SUCCEEDED(file.Read(chunk.data(), chunk.size(), read)) && read != 0 && !place.Feed(chunk.data(), read)) {
+    }
+    PlaceFailure(place.Describe());
+}
+
 }  // namespace
 
 HRESULT ParseDocument(const std::uint8_t* data, std::size_t size, CXFileDocument& document) {
-    if (size == 0) return D3DXFERR_BADFILE;
-    if (data == nullptr) return D3DXFERR_BADVALUE;
+    if (size == 0) return Refuse(D3DXFERR_BADFILE, "the file is empty");
+    if (data == nullptr) return Refuse(D3DXFERR_BADVALUE, "no data to read");
     SHeader header;
     XFILE_TRY(ReadHeader(data, size, header));
 
@@ -469,15 +547,19 @@ HRESULT ParseDocument(const std::uint8_t* data, std::size_t size, CXFileDocument
         }
         // Packed data is never larger than a binary body; text packs smaller still, mostly.
         document.data.Reserve(bodySize + 64);
+        HRESULT result = S_OK;
         if (header.encoding == EEncoding::Text) {
             const auto* text = reinterpret_cast<const char*>(body);
             CTextLexer lexer(text, text + bodySize);
-            return ParseBody(lexer, document);
+            result = ParseBody(lexer, document);
+        } else {
+            CBinaryLexer lexer(body, body + bodySize, header.floatBytes);
+            result = ParseBody(lexer, document);
         }
-        CBinaryLexer lexer(body, body + bodySize, header.floatBytes);
-        return ParseBody(lexer, document);
+        if (FAILED(result)) PlaceFailureInBody(header, data, body, bodySize);
+        return result;
     } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
+        return Refuse(E_OUTOFMEMORY, "out of memory");
     }
 }
 
@@ -492,12 +574,14 @@ HRESULT ParseFile(const char* path, CXFileDocument& document, std::size_t textWi
         SHeader header;
         if (file.SizeKnown() && read == kHeaderBytes && SUCCEEDED(ReadHeader(bytes.Data(), read, header)) &&
             header.encoding == EEncoding::Text && !header.compressed) {
-            return ParseTextFile(file, textWindowBytes, document);
+            const HRESULT result = ParseTextFile(file, textWindowBytes, document);
+            if (FAILED(result)) PlaceFailureInTextFile(path);
+            return result;
         }
         XFILE_TRY(file.ReadRest(bytes));
         return ParseDocument(bytes.Data(), bytes.Size(), document);
     } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
+        return Refuse(E_OUTOFMEMORY, "out of memory");
     }
 }
 

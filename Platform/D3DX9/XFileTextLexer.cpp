@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace xfile {
 
@@ -86,7 +88,20 @@ bool EqualsIgnoringCase(std::string_view word, std::string_view keyword) {
 
 CTextLexer::CTextLexer(CFileSource& source, std::size_t windowBytes)
     : m_source(&source), m_window(windowBytes == 0 ? 1 : windowBytes) {
-    m_pos = m_end = m_window.data();
+    m_pos = m_end = m_base = m_tokenStart = m_window.data();
+}
+
+HRESULT CTextLexer::Fail(const char* at, std::string reason) const {
+    return Refuse(D3DXFERR_PARSEERROR, std::move(reason), OffsetOf(at));
+}
+
+std::string CTextLexer::Found(const char* at) const {
+    if (at >= m_end) return "end of data";
+    const char* end = at + 1;
+    if (!IsDelimiter(*at)) {
+        while (end < m_end && !IsDelimiter(*end)) ++end;
+    }
+    return Printable(std::string_view(at, static_cast<std::size_t>(end - at)));
 }
 
 // Runs one lexing step on the window. With a file behind it, a step that fails, or that ends so
@@ -107,6 +122,7 @@ HRESULT CTextLexer::Step(TStep step) {
 // them; a window that holds nothing but those bytes doubles first.
 HRESULT CTextLexer::Refill() {
     const auto kept = static_cast<std::size_t>(m_end - m_pos);
+    m_discarded = OffsetOf(m_pos);
     if (kept == m_window.size()) {
         std::vector<char> larger(m_window.size() * 2);
         std::memcpy(larger.data(), m_pos, kept);
@@ -116,7 +132,7 @@ HRESULT CTextLexer::Refill() {
     }
     std::size_t read = 0;
     const HRESULT result = m_source->Read(m_window.data() + kept, m_window.size() - kept, read);
-    m_pos = m_window.data();
+    m_pos = m_base = m_tokenStart = m_window.data();
     m_end = m_pos + kept + read;
     return result;
 }
@@ -170,6 +186,7 @@ void CTextLexer::SkipBlanksAndSeparators() {
 HRESULT CTextLexer::NextInWindow(SToken& token) {
     SkipBlanks();
     token = SToken{};
+    m_tokenStart = m_pos;
     if (m_pos == m_end) {
         token.kind = EToken::End;
         return S_OK;
@@ -183,7 +200,7 @@ HRESULT CTextLexer::NextInWindow(SToken& token) {
     case ')': token.kind = EToken::CParen; break;
     case ',': token.kind = EToken::Comma; break;
     case ';': token.kind = EToken::Semicolon; break;
-    case '>': return D3DXFERR_PARSEERROR;
+    case '>': return Fail(m_pos, "unexpected >");
     case '<': return ReadGuid(token);
     case '"':
         token.kind = EToken::String;
@@ -197,9 +214,9 @@ HRESULT CTextLexer::NextInWindow(SToken& token) {
 HRESULT CTextLexer::ReadGuid(SToken& token) {
     const char* close = m_pos + 1;
     while (close < m_end && *close != '>') ++close;
-    if (close == m_end || !ParseGuidText(std::string_view(m_pos + 1, static_cast<std::size_t>(close - m_pos - 1)), token.guid)) {
-        return D3DXFERR_PARSEERROR;
-    }
+    if (close == m_end) return Fail(m_pos, "GUID without its closing >");
+    const std::string_view text(m_pos + 1, static_cast<std::size_t>(close - m_pos - 1));
+    if (!ParseGuidText(text, token.guid)) return Fail(m_pos, "malformed GUID <" + Printable(text) + ">");
     token.kind = EToken::Guid;
     m_pos = close + 1;
     return S_OK;
@@ -208,7 +225,7 @@ HRESULT CTextLexer::ReadGuid(SToken& token) {
 HRESULT CTextLexer::ReadQuoted(std::string_view& value) {
     const char* close = m_pos + 1;
     while (close < m_end && *close != '"') ++close;
-    if (close == m_end) return D3DXFERR_PARSEERROR;
+    if (close == m_end) return Fail(m_pos, "string without its closing quote");
     value = std::string_view(m_pos + 1, static_cast<std::size_t>(close - m_pos - 1));
     m_pos = close + 1;
     return S_OK;
@@ -217,7 +234,7 @@ HRESULT CTextLexer::ReadQuoted(std::string_view& value) {
 HRESULT CTextLexer::ReadWord(SToken& token) {
     const char* start = m_pos;
     while (m_pos < m_end && !IsDelimiter(*m_pos) && !(*m_pos == '/' && m_pos + 1 < m_end && m_pos[1] == '/')) ++m_pos;
-    if (m_pos == start) return D3DXFERR_PARSEERROR;
+    if (m_pos == start) return Fail(m_pos, "unexpected " + Found(m_pos));
     const std::string_view word(start, static_cast<std::size_t>(m_pos - start));
     token.text = word;
 
@@ -255,6 +272,7 @@ HRESULT CTextLexer::ReadWord(SToken& token) {
 // S_FALSE when no GUID comes next; a failure when "<" starts something else.
 HRESULT CTextLexer::TryGuidInWindow(GUID& guid) {
     SkipBlanks();
+    m_tokenStart = m_pos;
     if (m_pos == m_end || *m_pos != '<') return S_FALSE;
     SToken token;
     if (const HRESULT result = ReadGuid(token); FAILED(result)) return result;
@@ -265,10 +283,13 @@ HRESULT CTextLexer::TryGuidInWindow(GUID& guid) {
 template <class T>
 HRESULT CTextLexer::ReadNumber(T& value) {
     SkipBlanksAndSeparators();
-    if (m_pos == m_end) return D3DXFERR_PARSEERROR;
-    const char* digits = *m_pos == '+' ? m_pos + 1 : m_pos;
+    m_tokenStart = m_pos;
+    const char* digits = m_pos != m_end && *m_pos == '+' ? m_pos + 1 : m_pos;
     const auto [end, error] = std::from_chars(digits, m_end, value);
-    if (error != std::errc{} || ContinuesWord(end, m_end)) return D3DXFERR_PARSEERROR;
+    if (m_pos == m_end || error != std::errc{} || ContinuesWord(end, m_end)) {
+        return Fail(m_pos, std::string(std::is_integral_v<T> ? "expected an integer" : "expected a number") + ", found " +
+                               Found(m_pos));
+    }
     m_pos = end;
     return S_OK;
 }
@@ -305,6 +326,7 @@ bool CTextLexer::TryShortDecimal(bool allowFraction, SDecimal& decimal) {
 
 HRESULT CTextLexer::ReadIntegerInWindow(std::int64_t& value) {
     SkipBlanksAndSeparators();
+    m_tokenStart = m_pos;
     SDecimal decimal;
     if (TryShortDecimal(false, decimal)) {
         value = decimal.negative ? -static_cast<std::int64_t>(decimal.digits) : static_cast<std::int64_t>(decimal.digits);
@@ -316,6 +338,7 @@ HRESULT CTextLexer::ReadIntegerInWindow(std::int64_t& value) {
 HRESULT CTextLexer::ReadFloatInWindow(double& value) {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     SkipBlanksAndSeparators();
+    m_tokenStart = m_pos;
     SDecimal decimal;
     if (TryShortDecimal(true, decimal)) {
         const double magnitude = static_cast<double>(decimal.digits) / kPowersOfTen[decimal.fractionDigits];
@@ -327,7 +350,8 @@ HRESULT CTextLexer::ReadFloatInWindow(double& value) {
 
 HRESULT CTextLexer::ReadStringInWindow(std::string_view& value) {
     SkipBlanksAndSeparators();
-    if (m_pos == m_end || *m_pos != '"') return D3DXFERR_PARSEERROR;
+    m_tokenStart = m_pos;
+    if (m_pos == m_end || *m_pos != '"') return Fail(m_pos, "expected a string, found " + Found(m_pos));
     return ReadQuoted(value);
 }
 
@@ -345,7 +369,9 @@ HRESULT CTextLexer::ReadDWords(std::uint8_t* packed, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         std::int64_t value = 0;
         if (const HRESULT result = Step([&] { return ReadIntegerInWindow(value); }); FAILED(result)) return result;
-        if (value < INT32_MIN || value > UINT32_MAX) return D3DXFERR_PARSEERROR;
+        if (value < INT32_MIN || value > UINT32_MAX) {
+            return Fail(m_tokenStart, std::to_string(value) + " does not fit a DWORD");
+        }
         const auto dword = static_cast<std::uint32_t>(value);
         std::memcpy(packed + 4 * i, &dword, 4);
     }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Platform/D3DX9/XFileFormat.h"
@@ -18,7 +19,7 @@ public:
     static constexpr std::size_t kMinimumValueBytes = 1;
 
     // Reads text held whole in memory.
-    CTextLexer(const char* begin, const char* end) : m_pos(begin), m_end(end) {}
+    CTextLexer(const char* begin, const char* end) : m_pos(begin), m_end(end), m_base(begin), m_tokenStart(begin) {}
     // Reads the rest of a file through a window of windowBytes, refilled as reading reaches its
     // end; it grows only for a token longer than itself. The texts of tokens stay valid until the
     // next call.
@@ -43,6 +44,8 @@ public:
     std::size_t RemainingBytes() const {
         return static_cast<std::size_t>(m_end - m_pos) + (m_source != nullptr ? m_source->Unread() : 0);
     }
+    // Where the last token or value read begins, in bytes from the start of the text.
+    std::uint64_t TokenOffset() const { return OffsetOf(m_tokenStart); }
 
 private:
     // A step that ends this near the window's end may have been cut short by it: the steps below
@@ -52,6 +55,11 @@ private:
     template <class TStep>
     HRESULT Step(TStep step);
     HRESULT Refill();
+    std::uint64_t OffsetOf(const char* at) const { return m_discarded + static_cast<std::uint64_t>(at - m_base); }
+    // Records why the text at `at` cannot be read.
+    HRESULT Fail(const char* at, std::string reason) const;
+    // What stands at `at`, for a message: a word, a character or the end of data.
+    std::string Found(const char* at) const;
     HRESULT NextInWindow(SToken& token);
     HRESULT TryGuidInWindow(GUID& guid);
     HRESULT ReadIntegerInWindow(std::int64_t& value);
@@ -75,6 +83,11 @@ private:
     const char* m_end;
     CFileSource* m_source = nullptr;
     std::vector<char> m_window;
+    // Offsets: m_base stands at m_discarded bytes into the text (the bytes before it are gone
+    // from a window).
+    const char* m_base;
+    std::uint64_t m_discarded = 0;
+    const char* m_tokenStart;
 };
 
 }  // namespace xfile

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Platform/Win32/SdlWindowAccess.h"
 #include "Platform/Win32/Testing.h"
 
 namespace {
@@ -13,6 +14,16 @@ namespace {
 win32_testing::MessageBoxCapture* gActiveCapture = nullptr;
 
 int DefaultAnswer(UINT type) { return (type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK; }
+
+// What Escape answers, and closing the box without a button: Cancel, No, or OK where OK is all
+// there is.
+int EscapeAnswer(UINT type) {
+    switch (type & MB_TYPEMASK) {
+        case MB_YESNO: return IDNO;
+        case MB_OKCANCEL: return IDCANCEL;
+        default: return IDOK;
+    }
+}
 
 bool HasDisplay() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
@@ -32,30 +43,48 @@ Uint32 SdlIconFlags(UINT type) {
     }
 }
 
-// Shows the box through SDL; returns 0 when SDL could not show it.
-int ShowSdlMessageBox(LPCSTR text, LPCSTR caption, UINT type) {
-    SDL_MessageBoxButtonData buttons[2] = {};
-    int count = 0;
-    switch (type & MB_TYPEMASK) {
-        case MB_YESNO:
-            buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"};
-            buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"};
-            count = 2;
-            break;
-        case MB_OKCANCEL:
-            buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"};
-            buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"};
-            count = 2;
-            break;
-        default:
-            buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"};
-            count = 1;
-            break;
+// The buttons of a box, in order: Enter presses the first, the default; Escape the one that
+// EscapeAnswer gives.
+int MessageBoxButtons(UINT type, SDL_MessageBoxButtonData (&buttons)[2]) {
+    struct SButton {
+        int answer;
+        const char* text;
+    };
+    SButton chosen[2] = {{IDOK, "OK"}, {0, nullptr}};
+    if ((type & MB_TYPEMASK) == MB_YESNO) {
+        chosen[0] = {IDYES, "Yes"};
+        chosen[1] = {IDNO, "No"};
+    } else if ((type & MB_TYPEMASK) == MB_OKCANCEL) {
+        chosen[1] = {IDCANCEL, "Cancel"};
     }
-    const SDL_MessageBoxData data = {SdlIconFlags(type), nullptr, caption, text, count, buttons, nullptr};
+    int count = 0;
+    for (const SButton& button : chosen) {
+        if (button.text == nullptr) break;
+        Uint32 flags = count == 0 ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
+        if (button.answer == EscapeAnswer(type)) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        buttons[count++] = {flags, button.answer, button.text};
+    }
+    return count;
+}
+
+// The window the box belongs to: its owner, else the program's window that has the keyboard.
+// SDL then shows the box with the window's own video driver, whose boxes take Enter and Escape
+// as their button flags say; a box without a window may be left to a desktop helper program
+// that ignores them.
+SDL_Window* BoxWindow(HWND owner) {
+    if (SDL_Window* window = SdlWindowFromHandle(owner)) return window;
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetKeyboardFocus() : nullptr;
+}
+
+// Shows the box through SDL; returns 0 when SDL could not show it.
+int ShowSdlMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    SDL_MessageBoxButtonData buttons[2] = {};
+    const int count = MessageBoxButtons(type, buttons);
+    const SDL_MessageBoxData data = {SdlIconFlags(type), BoxWindow(owner), caption, text, count, buttons, nullptr};
     int pressed = 0;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed <= 0) return 0;
-    return pressed;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) return 0;
+    // Closed by its window's close button, or by a key the box does not map: as Escape answers.
+    return pressed > 0 ? pressed : EscapeAnswer(type);
 }
 
 }  // namespace
@@ -66,7 +95,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     if (gActiveCapture != nullptr) return gActiveCapture->Record(owner, text, caption, type);
 
     if (HasDisplay()) {
-        if (int pressed = ShowSdlMessageBox(text, caption, type); pressed != 0) return pressed;
+        if (int pressed = ShowSdlMessageBox(owner, text, caption, type); pressed != 0) return pressed;
     }
     std::fprintf(stderr, "%s\n%s\n", caption, text);
     std::fflush(stderr);
@@ -84,6 +113,17 @@ MessageBoxCapture::~MessageBoxCapture() { gActiveCapture = previous_; }
 int MessageBoxCapture::Record(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     boxes_.push_back({owner, text, caption, type});
     return answer_ != 0 ? answer_ : DefaultAnswer(type);
+}
+
+MessageBoxKeyAnswers MessageBoxKeys(UINT type) {
+    SDL_MessageBoxButtonData buttons[2] = {};
+    const int count = MessageBoxButtons(type, buttons);
+    MessageBoxKeyAnswers answers{0, 0};
+    for (int i = count - 1; i >= 0; --i) {  // SDL takes the first button with the flag
+        if ((buttons[i].flags & SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) != 0) answers.enter = buttons[i].buttonid;
+        if ((buttons[i].flags & SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT) != 0) answers.escape = buttons[i].buttonid;
+    }
+    return answers;
 }
 
 }  // namespace win32_testing

@@ -35,6 +35,14 @@ private:
     MessageBoxCapture* previous_;
 };
 
+// The answers Enter and Escape give in the box that MessageBoxA shows on a display, read from the
+// button flags it hands to SDL (0: the key answers nothing).
+struct MessageBoxKeyAnswers {
+    int enter;
+    int escape;
+};
+MessageBoxKeyAnswers MessageBoxKeys(UINT type);
+
 // Input and window changes through SDL's own event queue, as a user would make them; the next
 // PeekMessageA turns them into messages for `window`. Keys are Windows virtual-key codes
 // (VK_LSHIFT and friends press that side's key); mouse buttons are VK_LBUTTON, VK_RBUTTON,

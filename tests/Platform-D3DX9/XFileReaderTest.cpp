@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/D3DX9/D3DX9File.h"
+#include "Platform/D3DX9/XFileFailure.h"
 #include "Platform/D3DX9/XFileParser.h"
 #include "Platform/D3DX9/XFileTemplates.h"
 #include "XFileDocumentSupport.h"
@@ -23,6 +24,12 @@ const std::string kScenePath = MORA_TEST_DATA_DIR "/xfile/scene.x";
 const std::string kTextHeader = "xof 0303txt 0032\n";
 
 std::string SceneText() { return ReadTextFile(kScenePath); }
+
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
 
 HRESULT ParseText(const std::string& text) {
     CReleaser<ID3DXFileEnumObject> enumObject;
@@ -55,50 +62,76 @@ struct SMalformed {
     const char* what;
     std::string text;
     HRESULT code;
+    std::string reason;  // what the reader says is wrong, and where
 };
 
-// Malformed text and the code it fails with, whatever the encoding or the way it is read.
+// Malformed text, the code it fails with and the reason the reader gives, whatever the way it is
+// read. Text is placed by line and column counted from the start of the file, header included.
 std::vector<SMalformed> MalformedTexts() {
     const std::string h = kTextHeader;
+    const std::string id = "<01234567-89AB-CDEF-0123-456789ABCDEF>";
     return {
-        {"empty", "", D3DXFERR_BADFILE},
-        {"header cut short", "xof 0303txt", D3DXFERR_BADFILE},
-        {"not an .x file", "abc 0303txt 0032", D3DXFERR_BADFILETYPE},
-        {"unknown format", "xof 0303zip 0032", D3DXFERR_BADFILETYPE},
-        {"unknown version", "xof 0203txt 0032", D3DXFERR_BADFILEVERSION},
-        {"unknown float size", "xof 0303txt 0016", D3DXFERR_BADFILEFLOATSIZE},
-        {"bad token", h + "Frame A { > }", D3DXFERR_PARSEERROR},
-        {"stray character", h + "Frame A { } )", D3DXFERR_PARSEERROR},
-        {"unterminated block", h + "Frame A { Frame B { }", D3DXFERR_PARSEERROR},
-        {"unterminated string", h + "TextureFilename { \"abc; }", D3DXFERR_PARSEERROR},
-        {"bad guid", h + "Frame A { <1234> }", D3DXFERR_PARSEERROR},
-        {"unknown template", h + "Gizmo A { }", D3DXFERR_PARSEERROR},
-        {"array larger than the data", h + "Mesh { 1000000; 0.0;0.0;0.0;; 0;; }", D3DXFERR_PARSEERROR},
-        {"huge count", h + "MeshFace { 4294967295; 1; }", D3DXFERR_PARSEERROR},
-        {"too few values", h + "Vector { 1.0; 2.0; }", D3DXFERR_PARSEERROR},
-        {"too many values", h + "Vector { 1.0; 2.0; 3.0; 4.0; }", D3DXFERR_PARSEERROR},
-        {"float for an integer", h + "MeshFace { 1.5; 0; }", D3DXFERR_PARSEERROR},
-        {"WORD out of range", h + "Header { 70000; 0; 0; }", D3DXFERR_PARSEERROR},
-        {"number glued to a word", h + "Vector { 1.0x; 2.0; 3.0; }", D3DXFERR_PARSEERROR},
-        {"zero byte in a name", h + std::string("Frame A\0B { }", 13), D3DXFERR_PARSEERROR},
-        {"zero byte in a string", h + std::string("TextureFilename { \"a\0b\"; }", 26), D3DXFERR_PARSEERROR},
-        {"reference to nothing", h + "Frame A { { B } }", D3DXFERR_PARSEERROR},
-        {"reference to an unknown GUID", h + "Frame A { { <00000000-0000-0000-0000-000000000001> } }", D3DXFERR_PARSEERROR},
-        {"empty reference", h + "Frame A { { } }", D3DXFERR_PARSEERROR},
-        {"reference at top level", h + "{ A }", D3DXFERR_PARSEERROR},
-        {"reference to itself", h + "Frame A { { A } }", D3DXFERR_PARSEERROR},
-        {"reference cycle", h + "Frame A { Frame B { { A } } }", D3DXFERR_PARSEERROR},
-        {"cycle between siblings", h + "Frame A { { B } } Frame B { { A } }", D3DXFERR_PARSEERROR},
-        {"child of a closed template", h + "Vector { 1.0; 2.0; 3.0; Frame X { } }", D3DXFERR_PARSEERROR},
-        {"child a restricted template refuses", h + "MeshMaterialList { 0; 0; Frame X { } }", D3DXFERR_PARSEERROR},
-        {"refused reference", h + "Frame F { } MeshMaterialList { 0; 0; { F } }", D3DXFERR_PARSEERROR},
-        {"template without GUID", h + "template T { DWORD a; }", D3DXFERR_PARSEERROR},
-        {"template of unknown type", h + "template T { <01234567-89AB-CDEF-0123-456789ABCDEF> Gizmo g; }", D3DXFERR_PARSEERROR},
-        {"array sized by nothing", h + "template T { <01234567-89AB-CDEF-0123-456789ABCDEF> array DWORD a[n]; }", D3DXFERR_PARSEERROR},
-        {"array sized by a float", h + "template T { <01234567-89AB-CDEF-0123-456789ABCDEF> FLOAT n; array DWORD a[n]; }",
-         D3DXFERR_PARSEERROR},
-        {"unsupported member type used", h + "template T { <01234567-89AB-CDEF-0123-456789ABCDEF> UNICODE u; } T { \"x\"; }",
-         D3DXFERR_PARSEERROR},
+        {"empty", "", D3DXFERR_BADFILE, "the file is empty"},
+        {"header cut short", "xof 0303txt", D3DXFERR_BADFILE, "the file ends inside its 16-byte header"},
+        {"not an .x file", "abc 0303txt 0032", D3DXFERR_BADFILETYPE, "not an .x file: it does not begin with \"xof \""},
+        {"unknown format", "xof 0303zip 0032", D3DXFERR_BADFILETYPE, "unknown encoding \"zip \" (txt, bin, tzip or bzip)"},
+        {"unknown version", "xof 0203txt 0032", D3DXFERR_BADFILEVERSION, "unknown format version 0203"},
+        {"unknown float size", "xof 0303txt 0016", D3DXFERR_BADFILEFLOATSIZE, "unknown float size 0016 (0032 or 0064)"},
+        {"bad token", h + "Frame A { > }", D3DXFERR_PARSEERROR, "line 2, column 11: unexpected >"},
+        {"stray character", h + "Frame A { } )", D3DXFERR_PARSEERROR,
+         "line 2, column 13: expected a template or a data object, found )"},
+        {"unterminated block", h + "Frame A { Frame B { }", D3DXFERR_PARSEERROR,
+         "line 2, column 22: expected a data object, a reference or } in Frame A, found end of data"},
+        {"unterminated block over lines", h + "Frame A {\n  Frame B { }\n", D3DXFERR_PARSEERROR,
+         "line 4, column 1: expected a data object, a reference or } in Frame A, found end of data"},
+        {"unterminated string", h + "TextureFilename { \"abc; }", D3DXFERR_PARSEERROR,
+         "line 2, column 19: string without its closing quote"},
+        {"bad guid", h + "Frame A { <1234> }", D3DXFERR_PARSEERROR, "line 2, column 11: malformed GUID <1234>"},
+        {"unknown template", h + "Gizmo A { }", D3DXFERR_PARSEERROR, "line 2, column 1: unknown template Gizmo"},
+        {"unknown template inside", h + "Frame A {\n\tGizmo B { }\n}", D3DXFERR_PARSEERROR, "line 3, column 2: unknown template Gizmo"},
+        {"array larger than the data", h + "Mesh { 1000000; 0.0;0.0;0.0;; 0;; }", D3DXFERR_PARSEERROR,
+         "line 2, column 8: array vertices of 1000000 elements is longer than the rest of the data"},
+        {"huge count", h + "MeshFace { 4294967295; 1; }", D3DXFERR_PARSEERROR,
+         "line 2, column 12: array faceVertexIndices of 4294967295 elements is longer than the rest of the data"},
+        {"too few values", h + "Vector { 1.0; 2.0; }", D3DXFERR_PARSEERROR, "line 2, column 20: expected a number, found }"},
+        {"too many values", h + "Vector { 1.0; 2.0; 3.0; 4.0; }", D3DXFERR_PARSEERROR,
+         "line 2, column 25: expected a data object, a reference or } in Vector, found 4.0"},
+        {"float for an integer", h + "MeshFace { 1.5; 0; }", D3DXFERR_PARSEERROR, "line 2, column 12: expected an integer, found 1.5"},
+        {"WORD out of range", h + "Header { 70000; 0; 0; }", D3DXFERR_PARSEERROR, "line 2, column 10: 70000 does not fit WORD major"},
+        {"number glued to a word", h + "Vector { 1.0x; 2.0; 3.0; }", D3DXFERR_PARSEERROR,
+         "line 2, column 10: expected a number, found 1.0x"},
+        {"zero byte in a name", h + std::string("Frame A\0B { }", 13), D3DXFERR_PARSEERROR,
+         "line 2, column 7: expected { after Frame, found A\\0B"},
+        {"zero byte in a string", h + std::string("TextureFilename { \"a\0b\"; }", 26), D3DXFERR_PARSEERROR,
+         "line 2, column 19: string filename holds a zero byte"},
+        {"reference to nothing", h + "Frame A { { B } }", D3DXFERR_PARSEERROR, "reference { B } names no object"},
+        {"reference to an unknown GUID", h + "Frame A { { <00000000-0000-0000-0000-000000000001> } }", D3DXFERR_PARSEERROR,
+         "reference { <00000000-0000-0000-0000-000000000001> } names no object"},
+        {"empty reference", h + "Frame A { { } }", D3DXFERR_PARSEERROR, "line 2, column 13: a reference { } that names nothing"},
+        {"reference at top level", h + "{ A }", D3DXFERR_PARSEERROR,
+         "line 2, column 1: expected a template or a data object, found {"},
+        {"reference to itself", h + "Frame A { { A } }", D3DXFERR_PARSEERROR, "references form a cycle through Frame A"},
+        {"reference cycle", h + "Frame A { Frame B { { A } } }", D3DXFERR_PARSEERROR, "references form a cycle through Frame A"},
+        {"cycle between siblings", h + "Frame A { { B } } Frame B { { A } }", D3DXFERR_PARSEERROR,
+         "references form a cycle through Frame A"},
+        {"child of a closed template", h + "Vector { 1.0; 2.0; 3.0; Frame X { } }", D3DXFERR_PARSEERROR,
+         "line 2, column 25: Frame is not allowed inside Vector"},
+        {"child a restricted template refuses", h + "MeshMaterialList { 0; 0; Frame X { } }", D3DXFERR_PARSEERROR,
+         "line 2, column 26: Frame is not allowed inside MeshMaterialList"},
+        {"refused reference", h + "Frame F { } MeshMaterialList { 0; 0; { F } }", D3DXFERR_PARSEERROR,
+         "reference { F } leads to Frame F, which is not allowed inside MeshMaterialList"},
+        {"template without GUID", h + "template T { DWORD a; }", D3DXFERR_PARSEERROR,
+         "line 2, column 14: expected a GUID, found DWORD"},
+        {"template of unknown type", h + "template T { " + id + " Gizmo g; }", D3DXFERR_PARSEERROR,
+         "line 2, column 53: unknown template Gizmo as a member type"},
+        {"array sized by nothing", h + "template T { " + id + " array DWORD a[n]; }", D3DXFERR_PARSEERROR,
+         "line 2, column 67: array size n names no earlier member of template T"},
+        {"array sized by a float", h + "template T { " + id + " FLOAT n; array DWORD a[n]; }", D3DXFERR_PARSEERROR,
+         "line 2, column 76: array size n is not a single integer member"},
+        {"unsupported member type used", h + "template T { " + id + " UNICODE u; } T { \"x\"; }", D3DXFERR_PARSEERROR,
+         "line 2, column 70: member u is of a type the reader cannot read"},
+        {"nesting too deep", h + "Frame {\n" + Repeated(" Frame {", 256) + " }", D3DXFERR_PARSEERROR,
+         "line 3, column 2042: nesting deeper than 256"},
     };
 }
 
@@ -389,6 +422,18 @@ std::string LargeMeshText(const std::string& name, std::uint32_t vertices) {
     return text + "}\n";
 }
 
+// The reader's two ways in, from memory and from a file through a window, each with its failure
+// record cleared first.
+HRESULT ParseInMemory(const std::string& text, xfile::CXFileDocument& document) {
+    xfile::ClearLastFailure();
+    return xfile::ParseDocument(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), document);
+}
+
+HRESULT ParseThroughWindow(const std::filesystem::path& path, std::size_t window, xfile::CXFileDocument& document) {
+    xfile::ClearLastFailure();
+    return xfile::ParseFile(path.c_str(), document, window);
+}
+
 // The top-level objects of both enumerators have equal types, names and packed data.
 void ExpectSameTopLevelObjects(ID3DXFileEnumObject* expected, ID3DXFileEnumObject* actual) {
     SIZE_T count = 0;
@@ -453,21 +498,23 @@ TEST(XFileReader, FilesParseAsTheirBytesDoFromMemory) {
 // a window smaller than a token grows to hold it.
 TEST(XFileReader, TextFilesReadThroughAnyWindowAsFromMemory) {
     std::vector<SMalformed> texts = MalformedTexts();
-    texts.push_back({"scene", SceneText(), S_OK});
+    texts.push_back({"scene", SceneText(), S_OK, ""});
     texts.push_back({"comments and long words", kTextHeader + "# comment\n// another\nFrame " + std::string(300, 'w') +
                                                     " { <01234567-89AB-CDEF-0123-456789ABCDEF> // trailing\n }\n",
-                     S_OK});
+                     S_OK, ""});
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "mora-xfile-window-test.x";
-    for (const auto& [what, text, code] : texts) {
+    for (const auto& [what, text, code, reason] : texts) {
         std::ofstream(path, std::ios::binary) << text;
         auto expected = StandardDocument();
-        ASSERT_EQ(code, xfile::ParseDocument(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), *expected)) << what;
+        ASSERT_EQ(code, ParseInMemory(text, *expected)) << what;
         for (const std::size_t window : {1, 2, 3, 5, 8, 13, 64, 1000}) {
             auto actual = StandardDocument();
             const std::string label = std::string(what) + ", window " + std::to_string(window);
-            ASSERT_EQ(code, xfile::ParseFile(path.c_str(), *actual, window)) << label;
+            ASSERT_EQ(code, ParseThroughWindow(path, window, *actual)) << label;
             if (code == S_OK) {
                 EXPECT_EQ("", DocumentDifference(*expected, *actual)) << label;
+            } else {
+                EXPECT_EQ(reason, xfile::LastFailure()) << label;
             }
         }
     }
@@ -490,10 +537,14 @@ TEST(XFileReader, TextFilesReadThroughAnyWindowAsFromMemory) {
         std::ofstream(path, std::ios::binary) << text;
         auto expected = StandardDocument();
         auto actual = StandardDocument();
-        const HRESULT code = xfile::ParseDocument(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), *expected);
-        ASSERT_EQ(code, xfile::ParseFile(path.c_str(), *actual, 7)) << "damaged text " << i;
+        const HRESULT code = ParseInMemory(text, *expected);
+        const std::string reason = xfile::LastFailure();
+        ASSERT_EQ(code, ParseThroughWindow(path, 7, *actual)) << "damaged text " << i;
         if (code == S_OK) {
             EXPECT_EQ("", DocumentDifference(*expected, *actual)) << "damaged text " << i;
+        } else {
+            EXPECT_NE("", reason) << "damaged text " << i;
+            EXPECT_EQ(reason, xfile::LastFailure()) << "damaged text " << i;
         }
     }
     std::filesystem::remove(path);
@@ -592,10 +643,14 @@ TEST(XFileReader, NumbersOfEveryLengthReadAsFromChars) {
     numbers->Unlock();
 }
 
-TEST(XFileReader, MalformedInputFailsWithItsCode) {
-    for (const auto& [what, text, code] : MalformedTexts()) {
+TEST(XFileReader, MalformedInputFailsWithItsCodeAndSaysWhy) {
+    for (const auto& [what, text, code, reason] : MalformedTexts()) {
         EXPECT_EQ(code, ParseText(text)) << what;
+        EXPECT_EQ(reason, xfile::LastFailure()) << what;
     }
+    // A success leaves no reason behind.
+    EXPECT_EQ(S_OK, ParseText(SceneText()));
+    EXPECT_EQ("", xfile::LastFailure());
 }
 
 TEST(XFileReader, DeepNestingAndRunawayReferencesAreRefused) {
@@ -647,9 +702,39 @@ TEST(XFileReader, CorruptCompressedStreamsAreBadFiles) {
     Bytes oversized = compressed;
     const std::uint32_t small = 100;
     std::memcpy(oversized.data() + 16, &small, 4);
-    for (const Bytes* bytes : {&wrongSignature, &garbage, &oversized}) {
+    const Bytes truncated(compressed.begin(), compressed.begin() + 100);
+    const struct {
+        const Bytes& bytes;
+        const char* reason;
+    } cases[] = {
+        {wrongSignature, "block 1 of the compressed stream lacks its CK signature"},
+        {garbage, "block 1 of the compressed stream is corrupt"},
+        {oversized, "block 1 of the compressed stream expands past the size it declares"},
+        {truncated, "unexpected end of data in the compressed stream"},
+    };
+    for (const auto& [bytes, reason] : cases) {
         CReleaser<ID3DXFileEnumObject> enumObject;
-        EXPECT_EQ(D3DXFERR_BADFILE, ParseBytes(*bytes, enumObject.Out()));
+        EXPECT_EQ(D3DXFERR_BADFILE, ParseBytes(bytes, enumObject.Out())) << reason;
+        EXPECT_EQ(reason, xfile::LastFailure());
+    }
+}
+
+// Binary data is placed by its byte, compressed data by where it stands once decompressed.
+TEST(XFileReader, FailuresInBinaryAndCompressedDataSayWhere) {
+    const std::string text = kTextHeader + "Frame A {\n Vector { 1.0; 2.0; }\n}\n";
+    const struct {
+        const char* form;
+        Bytes bytes;
+        const char* reason;
+    } cases[] = {
+        {"binary", TextToBinary(text), "byte 64: expected values, found }"},
+        {"bzip", Compress(TextToBinary(text)), "byte 64 of the decompressed data: expected values, found }"},
+        {"tzip", Compress(ToBytes(text)), "line 3, column 21 of the decompressed text: expected a number, found }"},
+    };
+    for (const auto& [form, bytes, reason] : cases) {
+        CReleaser<ID3DXFileEnumObject> enumObject;
+        EXPECT_EQ(D3DXFERR_PARSEERROR, ParseBytes(bytes, enumObject.Out())) << form;
+        EXPECT_EQ(reason, xfile::LastFailure()) << form;
     }
 }
 

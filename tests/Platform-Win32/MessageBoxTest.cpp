@@ -21,3 +21,23 @@ TEST(MessageBox, DefaultAnswerIsTheFirstButton) {
     EXPECT_EQ(MessageBoxA(nullptr, "a", "b", MB_YESNO), IDYES);
     EXPECT_EQ(MessageBoxA(nullptr, "a", "b", MB_OKCANCEL), IDOK);
 }
+
+// On a display, Enter answers as the default button does; Escape as closing the box does: OK
+// where OK is all there is, else Cancel or No.
+TEST(MessageBox, EnterAndEscapeAnswerAsOnTheDesktop) {
+    const struct {
+        UINT type;
+        int enter;
+        int escape;
+    } boxes[] = {
+        {MB_OK | MB_ICONEXCLAMATION, IDOK, IDOK},
+        {MB_ICONERROR, IDOK, IDOK},
+        {MB_OKCANCEL, IDOK, IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION, IDYES, IDNO},
+    };
+    for (const auto& [type, enter, escape] : boxes) {
+        const win32_testing::MessageBoxKeyAnswers keys = win32_testing::MessageBoxKeys(type);
+        EXPECT_EQ(keys.enter, enter) << type;
+        EXPECT_EQ(keys.escape, escape) << type;
+    }
+}

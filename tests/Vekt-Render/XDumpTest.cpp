@@ -116,21 +116,58 @@ TEST(XDump, ShowsTheModelAsTheEngineSeesIt) {
         "materials 3\n",
         "    texture \"glass_vektadd.png\"\n",
         "    state 32 02 00 04 01 00 02 00",
-        "result 0\n",
+        "result 0 kOK: success\n",
     };
     for (const char* line : expected) EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
 }
 
-TEST(XDump, FailuresShowTheCodeAndTheWarnings) {
+TEST(XDump, FailuresShowTheCodeItsMeaningAndTheReason) {
     int result = -1;
     const std::string broken = "xof 0303txt 0032\nMesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; "
                                "MeshTextureCoords { 1; 0.0;0.0;; } }";
     const std::string dump = DumpOf(broken, "broken.x", &result);
     EXPECT_EQ(result, 12);
-    EXPECT_EQ(dump, "result 12\nlog Warning level 2: Inconsistent number of texture coordinates in X-File mesh (or "
-                    "format unsupported)\n");
+    EXPECT_EQ(dump, "result 12 kInvalidFormat: data in a form the engine cannot use\n"
+                    "reason: Inconsistent number of texture coordinates in X-File mesh (or format unsupported)\n"
+                    "log Warning level 2: Inconsistent number of texture coordinates in X-File mesh (or format "
+                    "unsupported)\n");
 
     std::ostringstream out;
     EXPECT_EQ(xdump::Dump("/nonexistent/model.x", false, out), 33);
-    EXPECT_EQ(out.str(), "result 33\n");
+    EXPECT_EQ(out.str(), "result 33 kFileError: a file missing, unreadable or of the wrong kind\n"
+                         "reason: the file cannot be opened: No such file or directory\n");
+}
+
+// What the reader finds wrong, wherever it is in the file and whatever the file's form.
+TEST(XDump, ReasonsSayWhereTheReaderStopped) {
+    std::string nested = "xof 0303txt 0032\n";
+    for (int depth = 0; depth < 300; ++depth) nested += "Frame {\n";
+    std::string compressed = xwriter::Write(Model(), EFormat::kCompressedText);
+    compressed.resize(compressed.size() / 2);
+    const struct {
+        const char* name;
+        std::string contents;
+        const char* reason;
+    } cases[] = {
+        {"nested.x", nested, "reason: line 258, column 1: nesting deeper than 256\n"},
+        {"compressed.x", compressed, "reason: unexpected end of data in the compressed stream\n"},
+        {"cube.txt", "solid cube\n", "reason: not an .x file: it does not begin with \"xof \"\n"},
+        {"short.x", "xof", "reason: the file is shorter than the 4 bytes of \"xof \"\n"},
+    };
+    for (const auto& [name, contents, reason] : cases) {
+        int result = -1;
+        const std::string dump = DumpOf(contents, name, &result);
+        EXPECT_NE(result, 0) << name;
+        EXPECT_NE(dump.find(reason), std::string::npos) << dump;
+    }
+}
+
+TEST(XDump, ExplanationsGiveTheCodeAndTheReasonOnItsOwnLine) {
+    const fs::path path = fs::temp_directory_path() / ("xdump-" + std::to_string(::getpid()) + "-explained.x");
+    std::ofstream(path, std::ios::binary) << "xof 0303txt 0032\nFrame A {\n  Gizmo { }\n}\n";
+    EXPECT_EQ(xdump::ExplainImportFailure(path.string()),
+              "12 kInvalidFormat: data in a form the engine cannot use\nline 3, column 3: unknown template Gizmo");
+    std::ofstream(path, std::ios::binary) << "xof 0303txt 0032\nFrame A { }\n";
+    EXPECT_EQ(xdump::ExplainImportFailure(path.string()), "");
+    fs::remove(path);
 }

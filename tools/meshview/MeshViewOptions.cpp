@@ -30,7 +30,9 @@ const char* Usage() {
     return "usage: meshview [--engine core|legacy|irrlicht] [--frames N] FILE...\n"
            "  Shows the meshes side by side; arrow keys and mouse fly the camera, Escape quits.\n"
            "  --engine   the engine to draw with (default core)\n"
-           "  --frames   draw N frames, print the frame-time statistics and leave\n";
+           "  --frames   draw N frames, print the frame-time statistics and leave\n"
+           "  A file that cannot be loaded is named with the reason, the others are shown, and the\n"
+           "  exit code is 1.\n";
 }
 
 std::optional<SMeshViewOptions> ParseOptions(const std::vector<std::string>& arguments, std::string& error) {

@@ -9,6 +9,7 @@
 
 #include "Mora-Engine/Mora-Engine.h"
 #include "tools/meshview/FrameStatistics.h"
+#include "tools/meshview/LoadReport.h"
 #include "tools/meshview/MeshViewOptions.h"
 #include "tools/meshview/SceneLayout.h"
 
@@ -67,24 +68,31 @@ int View(mora::I3DEngine& engine, const meshview::SMeshViewOptions& options, Clo
     engine.SetWindowTitle("meshview (" + options.engineName + ")");
     engine.SetAmbientLight(1.0f, 1.0f, 1.0f);
 
+    // The files that load are shown; the others are reported with the reason and listed.
+    meshview::SMeshViewOptions shown = options;
+    shown.files.clear();
+    std::vector<std::string> notLoaded;
     std::vector<mora::IMesh*> meshes;
     std::vector<meshview::SExtent> extents;
     for (const std::string& file : options.files) {
         mora::IMesh* mesh = LoadFromItsFolder(engine, file);
         if (mesh == nullptr) {
-            std::cerr << "meshview: cannot load " << file << "\n";
-            return 1;
+            meshview::ReportLoadFailure(std::cerr, file, options.engineName);
+            notLoaded.push_back(file);
+            continue;
         }
+        shown.files.push_back(file);
         meshes.push_back(mesh);
         extents.push_back(meshview::MeasureMesh(*mesh));
     }
+    if (meshes.empty()) return 1;
 
     const float aspect = static_cast<float>(engine.GetWidth()) / static_cast<float>(engine.GetHeight());
     const meshview::SLayout layout = meshview::LayOut(extents, kFieldOfView, aspect);
     for (std::size_t i = 0; i < meshes.size(); ++i) {
         const auto& position = layout.modelPositions[i];
         if (meshes[i]->CreateModel(position[0], position[1], position[2]) == nullptr) {
-            std::cerr << "meshview: cannot place " << options.files[i] << "\n";
+            std::cerr << "meshview: cannot place " << shown.files[i] << "\n";
             return 1;
         }
     }
@@ -96,10 +104,11 @@ int View(mora::I3DEngine& engine, const meshview::SMeshViewOptions& options, Clo
     camera->SetNearDistance(layout.viewDistance / 1000.0f);
     camera->SetFarDistance(layout.viewDistance * 20.0f);
 
-    const meshview::SFrameStatistics statistics = Run(engine, *camera, options, start);
+    const meshview::SFrameStatistics statistics = Run(engine, *camera, shown, start);
     std::cout << "meshview: " << options.engineName << " engine, " << meshes.size() << " mesh(es)\n";
     meshview::Print(std::cout, statistics);
-    return 0;
+    meshview::ReportNotLoaded(std::cerr, notLoaded);
+    return notLoaded.empty() ? 0 : 1;
 }
 
 }  // namespace

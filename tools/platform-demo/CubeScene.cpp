@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -135,6 +136,35 @@ void Release(Interface*& object) {
     object = nullptr;
 }
 
+// The first line of a compiler's messages, or nothing.
+std::string FirstLine(ID3DXBuffer* messages) {
+    if (messages == nullptr) return "";
+    const std::string text(static_cast<const char*>(messages->GetBufferPointer()));
+    return text.substr(0, text.find('\n'));
+}
+
+// The code of a shader file of the working directory, compiled for a profile. Throws what people
+// need to know when it cannot be had: that the file is not in the working directory and where to
+// start the program instead, or the compiler's first error line.
+ID3DXBuffer* CompileShaderFile(const char* file, const char* profile, ID3DXConstantTable** constants) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        throw std::runtime_error(std::string(file) + " cannot be found in the working directory, " +
+                                 std::filesystem::current_path(error).string() +
+                                 ". platform-demo reads its shader files from there: start it from build/run, "
+                                 "where the build puts them (cd build/run && ../bin/platform-demo).");
+    }
+    ID3DXBuffer* code = nullptr;
+    ID3DXBuffer* messages = nullptr;
+    const HRESULT result = D3DXCompileShaderFromFileA(file, nullptr, nullptr, "main", profile, 0, &code, &messages, constants);
+    const std::string firstError = FirstLine(messages);
+    Release(messages);
+    if (FAILED(result)) {
+        throw std::runtime_error(std::string(file) + " cannot be compiled" + (firstError.empty() ? "" : ": " + firstError));
+    }
+    return code;
+}
+
 }  // namespace
 
 CCubeScene::CCubeScene(IDirect3DDevice9* device, vekt::IBufferManager* buffers) : device_(device), buffers_(buffers) {
@@ -205,22 +235,14 @@ void CCubeScene::CreateShaders() {
     Check(vekt::VertexDeclFromDataStruct(kVertexLayout, elements) &&
               SUCCEEDED(device_->CreateVertexDeclaration(elements, &declaration_)),
           "The vertex declaration cannot be made");
-    ID3DXBuffer* code = nullptr;
-    ID3DXBuffer* errors = nullptr;
-    HRESULT result = D3DXCompileShaderFromFileA("DiffuseTex.vsh", nullptr, nullptr, "main", "vs_2_0", 0, &code,
-                                                &errors, &constants_);
-    Release(errors);
-    Check(SUCCEEDED(result) &&
-              SUCCEEDED(device_->CreateVertexShader(static_cast<const DWORD*>(code->GetBufferPointer()),
-                                                    &vertexShader_)),
-          "DiffuseTex.vsh cannot be compiled");
+    ID3DXBuffer* code = CompileShaderFile("DiffuseTex.vsh", "vs_2_0", &constants_);
+    HRESULT created = device_->CreateVertexShader(static_cast<const DWORD*>(code->GetBufferPointer()), &vertexShader_);
     Release(code);
-    result = D3DXCompileShaderFromFileA("ColTex.psh", nullptr, nullptr, "main", "ps_2_0", 0, &code, &errors, nullptr);
-    Release(errors);
-    Check(SUCCEEDED(result) && SUCCEEDED(device_->CreatePixelShader(
-                                   static_cast<const DWORD*>(code->GetBufferPointer()), &pixelShader_)),
-          "ColTex.psh cannot be compiled");
+    Check(SUCCEEDED(created), "DiffuseTex.vsh cannot be compiled");
+    code = CompileShaderFile("ColTex.psh", "ps_2_0", nullptr);
+    created = device_->CreatePixelShader(static_cast<const DWORD*>(code->GetBufferPointer()), &pixelShader_);
     Release(code);
+    Check(SUCCEEDED(created), "ColTex.psh cannot be compiled");
 }
 
 void CCubeScene::Draw(float yaw, float pitch, float spin, float aspectRatio) {

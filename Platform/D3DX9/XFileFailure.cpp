@@ -1,0 +1,55 @@
+#include "Platform/D3DX9/XFileFailure.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace xfile {
+
+namespace {
+
+struct SFailure {
+    std::string text;
+    std::uint64_t offset = kNowhere;
+};
+
+// One record per thread, as with GetLastError: readers on different threads do not mix.
+thread_local SFailure tLastFailure;
+
+}  // namespace
+
+const std::string& LastFailure() { return tLastFailure.text; }
+
+void ClearLastFailure() { tLastFailure = SFailure{}; }
+
+HRESULT Refuse(HRESULT code, std::string reason, std::uint64_t offset) {
+    tLastFailure.text = std::move(reason);
+    tLastFailure.offset = offset;
+    return code;
+}
+
+std::uint64_t FailureOffset() { return tLastFailure.offset; }
+
+void PlaceFailure(const std::string& place) {
+    tLastFailure.text = place + ": " + tLastFailure.text;
+    tLastFailure.offset = kNowhere;
+}
+
+bool CTextPlace::Feed(const char* bytes, std::size_t count) {
+    const std::size_t counted = static_cast<std::size_t>(std::min<std::uint64_t>(count, m_remaining));
+    for (std::size_t i = 0; i < counted; ++i) {
+        if (bytes[i] == '\n') {
+            ++m_line;
+            m_column = 1;
+        } else {
+            ++m_column;
+        }
+    }
+    m_remaining -= counted;
+    return m_remaining == 0;
+}
+
+std::string CTextPlace::Describe() const {
+    return "line " + std::to_string(m_line) + ", column " + std::to_string(m_column);
+}
+
+}  // namespace xfile
