@@ -5,6 +5,7 @@
 
 #include "Vekt-Common/Interface/Exceptions.h"
 #include "Vekt-Engine/CCamera.h"
+#include "Vekt-Engine/CInstance.h"
 
 namespace vekt {
 
@@ -27,6 +28,26 @@ Object* CSceneManager::Adopt(Object* object) {
     std::unique_ptr<Object> owned(object);
     nodes_.push_back(owned.get());
     return owned.release();
+}
+
+IInstance* CSceneManager::CreateInstance(IMesh* mesh, const CVector3& position, const CVector3& angles,
+                                         ERotationOrder order, const CVector3& scale) {
+    return VEKT_GUARD("vekt::CSceneManager::CreateInstance", [&]() -> IInstance* {
+        return Adopt(new CInstance(mesh, position, angles, order, scale));
+    });
+}
+
+IInstance* CSceneManager::CreateInstance(IMesh* mesh, const CMatrix4x4& matrix) {
+    return VEKT_GUARD("vekt::CSceneManager::CreateInstance",
+                      [&]() -> IInstance* { return Adopt(new CInstance(mesh, matrix)); });
+}
+
+IInstance* CSceneManager::CreateInstance(IMesh* mesh) {
+    return VEKT_GUARD("vekt::CSceneManager::CreateInstance", [&]() -> IInstance* { return Adopt(new CInstance(mesh)); });
+}
+
+void CSceneManager::RemoveInstance(IInstance* instance) {
+    VEKT_GUARD("vekt::CSceneManager::RemoveInstance", [&] { Remove(instance); });
 }
 
 ICamera* CSceneManager::CreateCamera(const CVector3& position, const CVector3& angles, ERotationOrder order,

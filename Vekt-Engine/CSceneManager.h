@@ -13,6 +13,12 @@ public:
     CSceneManager() = default;
     ~CSceneManager() override;
 
+    IInstance* CreateInstance(IMesh* mesh, const CVector3& position, const CVector3& angles, ERotationOrder order,
+                              const CVector3& scale) override;
+    IInstance* CreateInstance(IMesh* mesh, const CMatrix4x4& matrix) override;
+    IInstance* CreateInstance(IMesh* mesh) override;
+    void RemoveInstance(IInstance* instance) override;
+
     ICamera* CreateCamera(const CVector3& position, const CVector3& angles, ERotationOrder order, float nearZ,
                           float farZ, float aspect, float fov, float apertureWidth, bool orthographic) override;
     ICamera* CreateCamera(const CMatrix4x4& matrix, float nearZ, float farZ, float aspect, float fov,

@@ -33,6 +33,13 @@ void CRenderBucket::AddPrimitive(NodeMatrixHolder matrices, const SRenderRecord*
     });
 }
 
+const SRenderPrimitive& CRenderBucket::GetQueued(std::size_t index) const {
+    return VEKT_GUARD("vekt::CRenderBucket::GetQueued", [&]() -> const SRenderPrimitive& {
+        if (index >= queue_.size()) VEKT_FATAL("Invalid parameter");
+        return queue_[index];
+    });
+}
+
 void CRenderBucket::Render(const SRenderContext* context) {
     VEKT_GUARD("vekt::CRenderBucket::Render", [&] {
         if (queue_.empty()) return;

@@ -30,6 +30,9 @@ public:
     void DropQueue() { queue_.clear(); }
     // Primitives queued since the last Render.
     std::size_t GetNumQueued() const { return queue_.size(); }
+    // The index-th of them, in the order they were queued; an index not below the count is fatal
+    // ("Invalid parameter").
+    const SRenderPrimitive& GetQueued(std::size_t index) const;
 
 private:
     void BindData();

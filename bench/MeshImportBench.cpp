@@ -8,9 +8,7 @@
 // iteration loads into a new group; the group's buffers and surfaces are deleted outside the
 // timing.
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -127,13 +125,7 @@ BENCHMARK_CAPTURE(ImportMeshAndAllocate, binary, true)->Unit(benchmark::kMillise
 }  // namespace
 
 int main(int argc, char** argv) {
-    // No display needed: windows and contexts come from SDL's offscreen driver.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    // Freed memory stays with the process, as in a game that loads model after model.
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, -1);
-    // The shader files are read from the working directory, as the game reads them.
-    if (chdir(MORA_SHADER_DIR) != 0) return 1;
+    if (!bench::PrepareEngineProcess(MORA_SHADER_DIR)) return 1;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -13,11 +13,8 @@
 // own. Compare the two within one run, best with
 // `--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true`.
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
-#include <malloc.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
@@ -297,14 +294,7 @@ int RunFrames(int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // No display needed: windows and contexts come from SDL's offscreen driver.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    // Freed memory stays with the process (see D3D9DrawBench): the software rasteriser's frame
-    // memory would otherwise be handed back and faulted in again, frame after frame.
-    mallopt(M_TRIM_THRESHOLD, -1);
-    mallopt(M_MMAP_MAX, 0);
-    // The shader files are read from the working directory, as the game reads them.
-    if (chdir(MORA_SHADER_DIR) != 0) return 1;
+    if (!bench::PrepareEngineProcess(MORA_SHADER_DIR)) return 1;
     // `--frames=N`: N frames of each variant outside the benchmark library, for instruction counts
     // (valgrind --tool=callgrind --toggle-collect='*EngineFrame*' or '*DirectFrame*').
     if (argc == 2 && std::strncmp(argv[1], "--frames=", 9) == 0) return RunFrames(std::atoi(argv[1] + 9));

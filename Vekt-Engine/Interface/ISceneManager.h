@@ -1,5 +1,5 @@
 #pragma once
-// The scene manager creates, owns and deletes every camera (and instance) of the core scene, and
+// The scene manager creates, owns and deletes every instance and camera of the core scene, and
 // once per frame walks the scene so that every node's absolute matrix is current, every camera's
 // projection is calculated and every instance has handed its primitives to its render buckets.
 // It draws nothing itself: the caller then lets the render manager draw the buckets.
@@ -10,6 +10,7 @@
 
 #include "Vekt-Common/CMatrix4x4.h"
 #include "Vekt-Engine/Interface/ICamera.h"
+#include "Vekt-Engine/Interface/IInstance.h"
 
 namespace vekt {
 
@@ -17,6 +18,18 @@ class ISceneManager {
 public:
     // Deletes every object it created, the last created first.
     virtual ~ISceneManager() = default;
+
+    // An instance of mesh (a CMesh) as CInstance's constructors make it: placed by position,
+    // rotation and scale; by a matrix; or as the mesh's root node. A constructor's failure passes
+    // on and nothing is added.
+    virtual IInstance* CreateInstance(IMesh* mesh, const CVector3& position, const CVector3& angles,
+                                      ERotationOrder order, const CVector3& scale) = 0;
+    virtual IInstance* CreateInstance(IMesh* mesh, const CMatrix4x4& matrix) = 0;
+    virtual IInstance* CreateInstance(IMesh* mesh) = 0;
+    // Deletes an instance this manager created. A null pointer, or an instance it does not hold,
+    // throws "Invalid parameter" and deletes nothing. Not between a scene update and the end of
+    // that frame's drawing: the buckets still point into the instance.
+    virtual void RemoveInstance(IInstance* instance) = 0;
 
     // A camera as CCamera's constructors make it; a constructor's failure passes on and nothing
     // is added.

@@ -7,6 +7,7 @@
 #include "Vekt-Common/Interface/Exceptions.h"
 #include "Vekt-Common/Interface/Log.h"
 #include "Vekt-Render/DirectX/DXUtility.h"
+#include "Vekt-Render/FileSystemPath.h"
 #include "Vekt-Render/Interface/IBuffer.h"
 
 namespace vekt {
@@ -58,7 +59,7 @@ std::string FirstLine(ID3DXBuffer* errors) {
 // Compiles a shader file of the working directory with its constant table.
 void CompileShaderFile(const char* file, const char* profile, CComRef<ID3DXBuffer>& code,
                        CComRef<ID3DXConstantTable>& constants) {
-    if (!std::ifstream(file)) {
+    if (!std::ifstream(FileSystemPath(file))) {
         std::cout << "Can't find/load shader: " << file << std::endl;
         throw CErrorException(kFileError);
     }

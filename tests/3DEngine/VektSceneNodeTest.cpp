@@ -8,6 +8,7 @@
 #include "3DEngine/VektLight.h"
 #include "ExpectMaths.h"
 #include "ExpectThrows.h"
+#include "LegacyFlag.h"
 #include "Mora-Engine/Mora-Engine.h"
 #include "Platform/Win32/Testing.h"
 #include "Vekt-Engine/CSceneManager.h"
@@ -17,6 +18,7 @@ using mora::CVektLight;
 using testing_support::CatchFatal;
 using testing_support::CatchMora;
 using testing_support::ExpectMatrixNear;
+using testing_support::LegacyFlag;
 using testing_support::ExpectVector;
 using vekt::CMatrix4x4;
 using vekt::CVector3;
@@ -25,18 +27,6 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kDegree = kPi / 180.0f;
-
-// Sets the process-wide legacy flag the only way a program can, and clears it again.
-class LegacyFlag {
-public:
-    explicit LegacyFlag(bool set) { Make(set ? mora::kCoreLegacy : mora::kCore); }
-    ~LegacyFlag() { Make(mora::kCore); }
-
-private:
-    static void Make(int type) {
-        if (mora::I3DEngine* engine = mora::New3DEngine(type)) engine->Delete();
-    }
-};
 
 CMatrix4x4 LocalMatrixOf(mora::ISceneNode& node) {
     float elements[16];
