@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <new>
 
 #include "3DEngine/IrrlichtCamera.h"
 #include "3DEngine/IrrlichtFont.h"
 #include "3DEngine/IrrlichtLight.h"
 #include "3DEngine/IrrlichtMesh.h"
 #include "3DEngine/IrrlichtPaths.h"
+#include "3DEngine/IrrlichtXFileCheck.h"
 #include "Mora-Engine/MoraOperation.h"
 #include "Mora-Engine/MoraTypes.h"
 #include "Platform/Win32/Win32Time.h"
@@ -215,13 +217,34 @@ IMesh* CIrrlichtEngine::LoadFoundMesh(const std::string& path) {
     if (extension == ".pk3") {
         // A Quake 3 level: its archive joins the file system, and the level inside it shares its name.
         if (!device_->getFileSystem()->addFileArchive(path.c_str(), true, true, irr::io::EFAT_ZIP)) return nullptr;
-        mesh = sceneManager_->getMesh((folder + baseName + ".bsp").c_str());
+        mesh = GetIrrlichtMesh(folder + baseName + ".bsp");
+    } else if (extension == ".x" && !IsMeshCached(path)) {
+        const std::string refusal = WhyIrrlichtMayNotLoadXFile(path);
+        if (!refusal.empty()) {
+            device_->getLogger()->log(("Could not load mesh, " + refusal).c_str(), path.c_str(), irr::ELL_ERROR);
+            return nullptr;
+        }
+        mesh = GetIrrlichtMesh(path);
     } else {
-        mesh = sceneManager_->getMesh(path.c_str());
+        mesh = GetIrrlichtMesh(path);
     }
     if (mesh == nullptr) return nullptr;
     meshes_.push_back(std::make_unique<CIrrlichtMesh>(driver_, sceneManager_, mesh, baseName, folder));
     return meshes_.back().get();
+}
+
+bool CIrrlichtEngine::IsMeshCached(const std::string& path) const {
+    return sceneManager_->getMeshCache()->getMeshByName(path.c_str()) != nullptr;
+}
+
+// Irrlicht itself is built without exceptions: memory running out inside it passes through it
+// as std::bad_alloc, which becomes the front end's own error here.
+irr::scene::IAnimatedMesh* CIrrlichtEngine::GetIrrlichtMesh(const std::string& path) {
+    try {
+        return sceneManager_->getMesh(path.c_str());
+    } catch (const std::bad_alloc&) {
+        MORA_THROW("Not enough memory to load mesh " + path);
+    }
 }
 
 void CIrrlichtEngine::RemoveMesh(IMesh* mesh) {

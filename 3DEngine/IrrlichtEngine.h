@@ -18,6 +18,7 @@ namespace gui {
 class IGUIEnvironment;
 }  // namespace gui
 namespace scene {
+class IAnimatedMesh;
 class ISceneManager;
 }  // namespace scene
 namespace video {
@@ -98,6 +99,10 @@ private:
     // The file itself if it opens, else the first media folder holding it; empty if none does.
     std::string FindMediaFile(const std::string& fileName) const;
     IMesh* LoadFoundMesh(const std::string& path);
+    // Whether Irrlicht already holds the mesh of this file, read when it was first loaded.
+    bool IsMeshCached(const std::string& path) const;
+    // Irrlicht's mesh of the file, loading it unless cached; null when Irrlicht cannot load it.
+    irr::scene::IAnimatedMesh* GetIrrlichtMesh(const std::string& path);
     void DrawFrame(ICamera* camera);
     // Frame times come from the platform's performance counter, read from here on.
     void StartFrameTimer();

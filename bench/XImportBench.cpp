@@ -4,6 +4,10 @@
 // set, measured in a child process started fresh for it) against the decoded vertex and face data
 // that the import yields.
 //
+// Hostile files show what a small file can make an import cost: references that multiply frames
+// and meshes, a million frames side by side, compressed bodies of a gigabyte. Each reports its
+// import time, peak memory, and the nodes and sub-meshes it yields (none when it is refused).
+//
 // The child is spawned, not forked: after a fork every page of the benchmark's heap is shared
 // copy-on-write, and the next timed imports would pay a fault on each page they write.
 
@@ -20,8 +24,10 @@
 #include <fstream>
 #include <map>
 #include <new>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Vekt-Render/DirectX/CImportXFile.h"
 #include "tools/XFileWriter.h"
@@ -53,10 +59,17 @@ const std::string& GridFile(std::uint32_t cells, xwriter::EFormat format) {
     return path;
 }
 
-// Imports the file as a mesh does; the decoded bytes of its sub-meshes, or a negative number.
-double ImportAndDecode(const std::string& path, std::uint32_t& vertices) {
+// Imports the file as a mesh does, reading every node and sub-mesh; the decoded bytes of its
+// sub-meshes, or a negative number when the import fails.
+double ImportAndDecode(const std::string& path, std::uint32_t& vertices, std::uint32_t* nodes = nullptr,
+                       std::uint32_t* meshes = nullptr) {
     vekt::CImportXFile importer(nullptr);
     if (importer.ImportFile(path) != vekt::kOK) return -1.0;
+    std::vector<vekt::SMeshNode> nodeList(importer.GetNumNodes());
+    for (std::uint32_t i = 0; i < nodeList.size(); ++i) importer.GetNode(i, nodeList[i]);
+    benchmark::DoNotOptimize(nodeList.data());
+    if (nodes != nullptr) *nodes = importer.GetNumNodes();
+    if (meshes != nullptr) *meshes = importer.GetNumSubMeshes();
     double decodedBytes = 0.0;
     std::vector<vekt::SSubMesh> subMeshes(importer.GetNumSubMeshes());
     for (std::uint32_t i = 0; i < subMeshes.size(); ++i) {
@@ -95,7 +108,8 @@ int ReportPeakImport(const std::string& path) {
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
     const double before = StatusBytes("VmRSS:");
-    const double peak = ImportAndDecode(path, vertices) < 0.0 ? -1.0 : StatusBytes("VmHWM:") - before;
+    ImportAndDecode(path, vertices);  // a refused file's peak counts too
+    const double peak = StatusBytes("VmHWM:") - before;
     std::printf("%.17g\n", peak);
     return 0;
 }
@@ -161,10 +175,111 @@ void GridSizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+constexpr std::size_t kMszipBlock = 32768;
+
+// A mesh of vertices at the origin, its vertex list in runs of whole blocks: the head block that
+// opens it, fill blocks of 4096 vertices, and the faces that close it.
+std::vector<xwriter::SRun> CompressedMesh(std::uint64_t fillBlocks) {
+    const std::string vertex = "0;0;0;,\n";
+    std::string fill;
+    while (fill.size() < kMszipBlock) fill += vertex;
+    const std::uint64_t numVertices = fillBlocks * (kMszipBlock / vertex.size()) + 1;
+    std::string head = "Mesh {\n" + std::to_string(numVertices) + ";\n";
+    head.resize(kMszipBlock, ' ');
+    return {{head, 1}, {fill, fillBlocks}, {"0;0;0;;\n1;\n3;0,0,0;;\n}\n", 1}};
+}
+
+// A comment of pseudo-random letters, one block long, that compresses little.
+std::string NoiseComment() {
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> letter('a', 'z');
+    std::string text;
+    while (text.size() < kMszipBlock) {
+        text += "# ";
+        for (int i = 0; i < 62; ++i) text += static_cast<char>(letter(random));
+        text += '\n';
+    }
+    text.resize(kMszipBlock - 1);
+    return text + '\n';
+}
+
+// The most vertices a compressed file may hold: vertex blocks, which compress a hundredfold,
+// with as many noise blocks in front as it takes for the whole to expand no more than the reader
+// allows (32 times).
+std::string CompressedMeshAtBound(std::uint64_t fillBlocks) {
+    std::vector<xwriter::SRun> runs = CompressedMesh(fillBlocks);
+    const std::string noise = NoiseComment();
+    const std::uint64_t noiseCompressed = xwriter::CompressedRuns({{noise, 1}}).size() - 20;
+    for (std::uint64_t noiseBlocks = 0;; ++noiseBlocks) {
+        const std::uint64_t size = xwriter::CompressedRuns(runs).size() + noiseBlocks * noiseCompressed;
+        std::uint64_t expanded = 16;
+        for (const xwriter::SRun& run : runs) expanded += run.piece.size() * run.repeats;
+        if (32 * size >= expanded + noiseBlocks * kMszipBlock) {
+            runs.insert(runs.begin(), {noise, noiseBlocks});
+            return xwriter::CompressedRuns(runs);
+        }
+    }
+}
+
+enum class EHostile {
+    kMeshCopies,
+    kFrameTree,
+    kSiblingFrames,
+    kCompressedVertices,  // a gigabyte of vertices in 7 MB, refused
+    kCompressedSpaces,    // a gigabyte of spaces in 5 MB, refused
+    kCompressedAtBound,   // 65 MB of vertices in 2 MB, read
+};
+
+// Each hostile file is written once per run.
+const std::string& HostileFile(EHostile kind) {
+    static SGridFolder folder;
+    static std::map<EHostile, std::string> files;
+    auto& path = files[kind];
+    if (!path.empty()) return path;
+    fs::create_directories(folder.path);
+    path = (folder.path / ("hostile-" + std::to_string(static_cast<int>(kind)) + ".x")).string();
+    std::string bytes;
+    switch (kind) {
+    case EHostile::kMeshCopies: bytes = xwriter::ReferenceTree(9, 4, true); break;
+    case EHostile::kFrameTree: bytes = xwriter::ReferenceTree(10, 4, false); break;
+    case EHostile::kSiblingFrames: bytes = xwriter::SiblingFrames(1000000); break;
+    case EHostile::kCompressedVertices: bytes = xwriter::CompressedRuns(CompressedMesh(32760)); break;
+    case EHostile::kCompressedSpaces: bytes = xwriter::CompressedRuns({{std::string(kMszipBlock, ' '), 32760}}); break;
+    case EHostile::kCompressedAtBound: bytes = CompressedMeshAtBound(2000); break;
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+void ImportHostile(benchmark::State& state, EHostile kind) {
+    const std::string& path = HostileFile(kind);
+    std::uint32_t vertices = 0;
+    std::uint32_t nodes = 0;
+    std::uint32_t meshes = 0;
+    for (auto _ : state) {
+        nodes = meshes = 0;
+        ImportAndDecode(path, vertices, &nodes, &meshes);
+    }
+    state.counters["file_KB"] = static_cast<double>(fs::file_size(path)) / 1e3;
+    state.counters["nodes"] = nodes;
+    state.counters["sub_meshes"] = meshes;
+    state.counters["peak_MB"] = PeakImportBytes(path) / 1e6;
+}
+
+void Hostile(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(ImportGrid, text, xwriter::EFormat::kText)->Apply(GridSizes);
 BENCHMARK_CAPTURE(ImportGrid, binary, xwriter::EFormat::kBinary)->Apply(GridSizes);
+BENCHMARK_CAPTURE(ImportHostile, mesh_copies_4pow9, EHostile::kMeshCopies)->Apply(Hostile);
+BENCHMARK_CAPTURE(ImportHostile, frame_tree_4pow10, EHostile::kFrameTree)->Apply(Hostile);
+BENCHMARK_CAPTURE(ImportHostile, sibling_frames_1M, EHostile::kSiblingFrames)->Apply(Hostile);
+BENCHMARK_CAPTURE(ImportHostile, compressed_vertices_1GB, EHostile::kCompressedVertices)->Apply(Hostile);
+BENCHMARK_CAPTURE(ImportHostile, compressed_spaces_1GB, EHostile::kCompressedSpaces)->Apply(Hostile);
+BENCHMARK_CAPTURE(ImportHostile, compressed_vertices_at_bound, EHostile::kCompressedAtBound)->Apply(Hostile);
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strncmp(argv[1], kPeakOption, std::strlen(kPeakOption)) == 0) {

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <stdexcept>
@@ -273,39 +274,53 @@ private:
     std::string out_;
 };
 
+constexpr std::size_t kMszipBlock = 32768;
+
+// One MSZIP block: the sizes, "CK" and a raw deflate stream of bytes, which may refer back into
+// the history that precedes it.
+void AppendMszipBlock(std::string& out, const char* bytes, std::size_t size, const char* history,
+                      std::size_t historySize) {
+    std::vector<unsigned char> buffer(kMszipBlock + 1024);
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw std::runtime_error("deflateInit2");
+    }
+    if (historySize != 0) {
+        deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(history), static_cast<uInt>(historySize));
+    }
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
+    stream.avail_in = static_cast<uInt>(size);
+    stream.next_out = buffer.data();
+    stream.avail_out = static_cast<uInt>(buffer.size());
+    const int result = deflate(&stream, Z_FINISH);
+    const std::size_t compressed = buffer.size() - stream.avail_out;
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END) throw std::runtime_error("deflate");
+    const auto blockBytes = static_cast<std::uint16_t>(size);
+    const auto storedBytes = static_cast<std::uint16_t>(compressed + 2);
+    out.append(reinterpret_cast<const char*>(&blockBytes), 2);
+    out.append(reinterpret_cast<const char*>(&storedBytes), 2);
+    out += "CK";
+    out.append(reinterpret_cast<const char*>(buffer.data()), compressed);
+}
+
+// The header and the DWORD that counts the decompressed file, header included.
+std::string MszipStart(const char* header, std::uint64_t fileBytes) {
+    if (fileBytes > UINT32_MAX) throw std::length_error("MSZIP file of more than 4 GB");
+    std::string out(header, 16);
+    const auto declared = static_cast<std::uint32_t>(fileBytes);
+    out.append(reinterpret_cast<const char*>(&declared), 4);
+    return out;
+}
+
 // MSZIP: blocks of at most 32 KB, each a raw deflate stream behind "CK" that may refer back into
 // the previous block.
 std::string Compress(const std::string& file, const char* header) {
-    constexpr std::size_t kBlock = 32768;
-    std::string out(header, 16);
-    const auto declared = static_cast<std::uint32_t>(file.size());
-    out.append(reinterpret_cast<const char*>(&declared), 4);
-    std::vector<unsigned char> buffer(kBlock + 1024);
-    for (std::size_t at = 16; at < file.size(); at += kBlock) {
-        const std::size_t bytes = std::min(kBlock, file.size() - at);
-        z_stream stream{};
-        if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-            throw std::runtime_error("deflateInit2");
-        }
-        if (at > 16) {
-            const std::size_t history = std::min(kBlock, at - 16);
-            deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(file.data() + at - history),
-                                 static_cast<uInt>(history));
-        }
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.data() + at));
-        stream.avail_in = static_cast<uInt>(bytes);
-        stream.next_out = buffer.data();
-        stream.avail_out = static_cast<uInt>(buffer.size());
-        const int result = deflate(&stream, Z_FINISH);
-        const std::size_t compressed = buffer.size() - stream.avail_out;
-        deflateEnd(&stream);
-        if (result != Z_STREAM_END) throw std::runtime_error("deflate");
-        const auto blockBytes = static_cast<std::uint16_t>(bytes);
-        const auto storedBytes = static_cast<std::uint16_t>(compressed + 2);
-        out.append(reinterpret_cast<const char*>(&blockBytes), 2);
-        out.append(reinterpret_cast<const char*>(&storedBytes), 2);
-        out += "CK";
-        out.append(reinterpret_cast<const char*>(buffer.data()), compressed);
+    std::string out = MszipStart(header, file.size());
+    for (std::size_t at = 16; at < file.size(); at += kMszipBlock) {
+        const std::size_t history = at > 16 ? std::min(kMszipBlock, at - 16) : 0;
+        AppendMszipBlock(out, file.data() + at, std::min(kMszipBlock, file.size() - at), file.data() + at - history,
+                         history);
     }
     return out;
 }
@@ -362,6 +377,44 @@ SModel Grid(std::uint32_t cells) {
     SModel model;
     model.meshes.push_back(std::move(mesh));
     return model;
+}
+
+std::string ReferenceTree(unsigned levels, unsigned fanout, bool withMesh) {
+    const std::string last = "F" + std::to_string(levels);
+    std::string text = "xof 0303txt 0032\nFrame " + last + " {";
+    if (withMesh) text += " Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }";
+    text += " }\n";
+    for (unsigned level = levels; level-- > 0;) {
+        const std::string next = "{ F" + std::to_string(level + 1) + " } ";
+        text += "Frame F" + std::to_string(level) + " { ";
+        for (unsigned i = 0; i < fanout; ++i) text += next;
+        text += "}\n";
+    }
+    return text;
+}
+
+std::string SiblingFrames(std::uint32_t count) {
+    std::string text = "xof 0303txt 0032\n";
+    text.reserve(text.size() + std::size_t{count} * 16);
+    for (std::uint32_t i = 0; i < count; ++i) text += "Frame F" + std::to_string(i) + " { }\n";
+    return text;
+}
+
+std::string CompressedRuns(const std::vector<SRun>& runs) {
+    std::uint64_t bodyBytes = 0;
+    for (const SRun& run : runs) {
+        if (run.piece.empty() || run.piece.size() > kMszipBlock) {
+            throw std::invalid_argument("CompressedRuns: pieces of 1 to 32768 bytes");
+        }
+        bodyBytes += run.piece.size() * run.repeats;
+    }
+    std::string out = MszipStart("xof 0303tzip0032", 16 + bodyBytes);
+    for (const SRun& run : runs) {
+        std::string block;
+        AppendMszipBlock(block, run.piece.data(), run.piece.size(), nullptr, 0);
+        for (std::uint64_t i = 0; i < run.repeats; ++i) out += block;
+    }
+    return out;
 }
 
 }  // namespace xwriter

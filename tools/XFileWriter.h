@@ -55,4 +55,24 @@ std::string Write(const SModel& model, EFormat format);
 // a list of two materials used in alternating rows.
 SModel Grid(std::uint32_t cells);
 
+// Shapes of hostile files, for the tests and benchmarks of the reader's and importer's bounds.
+
+// Text: frames F0 to F<levels>, each at the top level, F<i> referring to F<i + 1> fanout times;
+// the last holds a one-triangle mesh when withMesh is set. With references followed, F0 alone
+// holds fanout^levels copies of the last frame.
+std::string ReferenceTree(unsigned levels, unsigned fanout, bool withMesh);
+
+// Text: count empty frames side by side at the top level.
+std::string SiblingFrames(std::uint32_t count);
+
+// A piece of a compressed file's body, repeated.
+struct SRun {
+    std::string piece;  // 1 to 32768 bytes
+    std::uint64_t repeats = 1;
+};
+
+// A compressed text file ("tzip") whose body is the runs one after the other, each piece its own
+// block compressed once and repeated: a body of a gigabyte in a file of a few megabytes.
+std::string CompressedRuns(const std::vector<SRun>& runs);
+
 }  // namespace xwriter

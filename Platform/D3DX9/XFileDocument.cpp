@@ -14,6 +14,11 @@ namespace xfile {
 
 namespace {
 
+// A file expands through references to at most 4 times its objects and its data and name bytes,
+// or to these, when they are more.
+constexpr std::uint64_t kMinVisits = std::uint64_t{1} << 20;
+constexpr std::uint64_t kMinBytes = std::uint64_t{64} << 20;
+
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 // From this size on, a buffer asks for huge pages: the data of a large file is written once,
 // front to back, and faulting it in 4 KB at a time costs more than parsing it. In smaller buffers
@@ -80,6 +85,8 @@ std::string CXFileDocument::ReferenceText(const SDataObject& reference) const {
 // Objects are looked up by id and by name through maps, so that a file of many references
 // resolves in n log n; the first object of an id or name wins.
 HRESULT CXFileDocument::ResolveReferences() {
+    const bool anyReference = std::any_of(objects.begin(), objects.end(), [](const SDataObject& object) { return object.isReference; });
+    if (!anyReference) return CheckExpandedStructure();
     std::map<std::string_view, std::uint32_t> byName;
     std::map<GUID, std::uint32_t, SGuidBytesLess> byId;
     for (std::uint32_t i = 0; i < objects.size(); ++i) {
@@ -114,9 +121,10 @@ HRESULT CXFileDocument::ResolveReferences() {
 
 // Walks the object graph with references followed, without recursion. A reference back to an
 // object still being walked is a cycle; depth, the number of objects a reader would visit and the
-// data bytes it would meet are bounded so that walking the result can neither recurse without end
-// nor take exponential time, and a reader copying what it meets (a mesh referenced from every
-// frame of a doubling tree) cannot be made to hold gigabytes by a small file.
+// data and name bytes it would meet are bounded so that walking the result can neither recurse
+// without end nor take exponential time, and a reader that makes something of every object it
+// meets (a node of every frame, a copy of every name) cannot be made to hold gigabytes, or work
+// for seconds, by a small file.
 HRESULT CXFileDocument::CheckExpandedStructure() const {
     enum : std::uint8_t { kUnvisited, kActive, kDone };
     const std::size_t count = objects.size();
@@ -124,8 +132,9 @@ HRESULT CXFileDocument::CheckExpandedStructure() const {
     std::vector<std::uint32_t> depth(count, 0);         // deepest nesting below, references followed
     std::vector<std::uint64_t> visits(count, 0);        // objects a full walk visits
     std::vector<std::uint64_t> bytes(count, 0);         // data bytes a full walk meets
-    const std::uint64_t maxVisits = std::max<std::uint64_t>(1u << 22, 4 * static_cast<std::uint64_t>(count));
-    const std::uint64_t maxBytes = std::max<std::uint64_t>(std::uint64_t{64} << 20, 4 * static_cast<std::uint64_t>(data.Size()));
+    const std::uint64_t maxVisits = std::max<std::uint64_t>(kMinVisits, 4 * static_cast<std::uint64_t>(count));
+    const std::uint64_t maxBytes =
+        std::max<std::uint64_t>(kMinBytes, 4 * (static_cast<std::uint64_t>(data.Size()) + names.size()));
 
     struct SFrame {
         std::uint32_t object;
@@ -160,7 +169,7 @@ HRESULT CXFileDocument::CheckExpandedStructure() const {
             }
             std::uint32_t deepest = 0;
             std::uint64_t visited = 1;
-            std::uint64_t met = std::min<std::uint64_t>(object.dataSize, maxBytes + 1);
+            std::uint64_t met = std::min<std::uint64_t>(std::uint64_t{object.dataSize} + object.nameLength, maxBytes + 1);
             for (std::uint32_t c = 0; c < object.childCount; ++c) {
                 const std::uint32_t child = follow(childLinks[object.firstChild + c]);
                 deepest = std::max(deepest, depth[child] + 1);

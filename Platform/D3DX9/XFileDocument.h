@@ -73,9 +73,9 @@ public:
 
     // Links every reference to its object (by GUID, else by name) and checks it is allowed where
     // it stands; then rejects reference cycles and structures that, references followed, nest too
-    // deeply or expand too far: to more objects than the larger of 2^22 and 4 times the file's, or
-    // more data bytes than the larger of 64 MB and 4 times the file's. D3DXFERR_PARSEERROR on any
-    // of these.
+    // deeply or expand too far: to more objects than the larger of 2^20 and 4 times the file's, or
+    // more data and name bytes than the larger of 64 MB and 4 times the file's. D3DXFERR_PARSEERROR
+    // on any of these.
     HRESULT ResolveReferences();
 
     // An object as a message names it: its template and its name ("Frame Arm").

@@ -18,6 +18,11 @@ constexpr std::size_t kHeaderBytes = 16;
 constexpr unsigned kMaxObjectNesting = 256;     // data objects inside data objects
 constexpr unsigned kMaxTemplateNesting = 32;    // templates used as members of templates
 constexpr std::uint64_t kMaxDecompressedBytes = 1ull << 30;
+// Compressed files that exporters write expand 2 to 8 times. One that claims to expand more than
+// kMaxExpansion times its compressed bytes (and to more than kExpansionFloor) is refused as
+// corrupt: a few kilobytes of repeated blocks would otherwise become a gigabyte to parse.
+constexpr std::uint64_t kMaxExpansion = 32;
+constexpr std::uint64_t kExpansionFloor = 4ull << 20;
 
 enum class EEncoding : std::uint8_t { Text, Binary };
 

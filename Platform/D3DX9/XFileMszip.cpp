@@ -74,6 +74,13 @@ HRESULT DecompressMszip(const std::uint8_t* data, std::size_t size, std::vector<
         return Refuse(D3DXFERR_BADFILE, "the compressed stream declares " + std::to_string(declared) +
                                             " bytes, more than the reader accepts");
     }
+    // What it may be is bounded by the compressed size too, so that the work a file makes is in
+    // proportion to what it could plausibly hold.
+    if (declared > std::max<std::uint64_t>(kExpansionFloor, kMaxExpansion * size)) {
+        return Refuse(D3DXFERR_BADFILE, "the compressed stream declares " + std::to_string(declared) +
+                                            " bytes, more than " + std::to_string(kMaxExpansion) +
+                                            " times its own size");
+    }
 
     CRawInflater inflater;
     if (!inflater.Ready()) return Refuse(E_OUTOFMEMORY, "out of memory");

@@ -13,7 +13,8 @@
 namespace xfile {
 
 // Decompresses the part of a file that follows its 16-byte header. D3DXFERR_BADFILE for a
-// corrupt, truncated or oversized stream; E_OUTOFMEMORY when the output cannot be held.
+// corrupt, truncated or oversized stream, and for one that would expand beyond kMaxExpansion
+// times size (kExpansionFloor at least); E_OUTOFMEMORY when the output cannot be held.
 HRESULT DecompressMszip(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& output);
 
 }  // namespace xfile

@@ -1,5 +1,6 @@
 #include "Vekt-Render/DirectX/CImportXFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -27,10 +28,15 @@ constexpr std::uint32_t kUnset = 0xFFFFFFFFu;
 // Frames nest no deeper than this; deeper files are refused rather than recursed into.
 constexpr std::uint32_t kMaxFrameDepth = 1024;
 
-CMatrix4x4 Identity() {
+CMatrix4x4 MakeIdentity() {
     CMatrix4x4 matrix;
     matrix.MakeIdentity();
     return matrix;
+}
+
+const CMatrix4x4& Identity() {
+    static const CMatrix4x4 identity = MakeIdentity();
+    return identity;
 }
 
 EResult Invalid(int level, const char* warning) {
@@ -71,21 +77,30 @@ EResult ForEachChild(TParent* parent, Visit&& visit) {
     return result;
 }
 
-EResult GetXFileDataName(ID3DXFileData* object, std::string& name) {
+// Appends the object's name to names; the name's length in length.
+EResult AppendXFileDataName(ID3DXFileData* object, std::string& names, std::size_t& length) {
     return VEKT_GUARD("vekt::CImportXFile::GetXFileDataName", [&] {
         SIZE_T size = 0;
         if (FAILED(object->GetName(nullptr, &size))) VEKT_FATAL("Failure getting X-File name");
-        name.clear();
+        length = 0;
         if (size <= 1) return kOK;
+        const std::size_t start = names.size();
         try {
-            name.resize(size);
+            names.resize(start + size);
         } catch (const std::bad_alloc&) {
             return kOutOfMemory;
         }
-        if (FAILED(object->GetName(name.data(), &size))) VEKT_FATAL("Failure getting X-File name");
-        name.resize(::strnlen(name.data(), name.size()));
+        if (FAILED(object->GetName(names.data() + start, &size))) VEKT_FATAL("Failure getting X-File name");
+        length = ::strnlen(names.data() + start, names.size() - start);
+        names.resize(start + length);
         return kOK;
     });
+}
+
+EResult GetXFileDataName(ID3DXFileData* object, std::string& name) {
+    name.clear();
+    std::size_t length = 0;
+    return AppendXFileDataName(object, name, length);
 }
 
 // The hash of a material's fields, with +0 and -0 alike because they compare equal.
@@ -203,6 +218,7 @@ public:
         locked_ = false;
     }
 
+    const void* Data() const { return data_; }
     std::size_t Size() const { return size_; }
     std::size_t Consumed() const { return position_; }
     // True when count elements of elementSize bytes remain.
@@ -285,7 +301,11 @@ bool CImportXFile::IsImported() const { return imported_; }
 void CImportXFile::Clear() {
     imported_ = false;
     frames_.clear();
+    frameNames_.clear();
+    transforms_.clear();
     meshes_.clear();
+    subMeshes_.clear();
+    meshesByData_.clear();
     materials_.clear();
 }
 
@@ -365,10 +385,9 @@ EResult CImportXFile::GetXFileEnumerator(ID3DXFile* file, const std::string& pat
 
 EResult CImportXFile::ParseXFile(ID3DXFileEnumObject* enumObject) {
     return VEKT_GUARD("vekt::CImportXFile::ParseXFile", [&] {
+        frameNames_ = "Root";
         SXFileFrame root;
-        root.name = "Root";
-        root.transform = Identity();
-        root.matrix2 = Identity();
+        root.nameLength = static_cast<std::uint32_t>(frameNames_.size());
         frames_.push_back(root);
         const EResult result = ForEachChild(
             enumObject, [&](ID3DXFileData* child, const GUID& type) { return ParseFrameChild(child, type, 0); });
@@ -383,7 +402,13 @@ EResult CImportXFile::ParseFrameChild(ID3DXFileData* child, const GUID& type, st
         ++frames_[frame].numChildren;
         return ParseXFileFrame(child, frame);
     }
-    if (type == TID_D3DRMFrameTransformMatrix) return CopyXFileData(child, frames_[frame].transform.e, 64);
+    if (type == TID_D3DRMFrameTransformMatrix) {
+        if (frames_[frame].transform == kNoTransform) {
+            frames_[frame].transform = static_cast<std::uint32_t>(transforms_.size());
+            transforms_.emplace_back();
+        }
+        return CopyXFileData(child, transforms_[frames_[frame].transform].e, 64);
+    }
     if (type == TID_D3DRMMesh) return ParseXFileMesh(child, frame);
     return kOK;
 }
@@ -391,38 +416,62 @@ EResult CImportXFile::ParseFrameChild(ID3DXFileData* child, const GUID& type, st
 EResult CImportXFile::ParseXFileFrame(ID3DXFileData* object, std::uint32_t parent) {
     return VEKT_GUARD("vekt::CImportXFile::ParseXFileFrame", [&] {
         SXFileFrame frame;
-        EResult result = GetXFileDataName(object, frame.name);
+        frame.nameOffset = frameNames_.size();
+        std::size_t nameLength = 0;
+        EResult result = AppendXFileDataName(object, frameNames_, nameLength);
         if (result != kOK) return result;
+        frame.nameLength = static_cast<std::uint32_t>(nameLength);
         frame.depth = frames_[parent].depth + 1;
         if (frame.depth > kMaxFrameDepth) return Invalid(2, kParseError);
         frame.parent = parent;
-        frame.transform = Identity();
-        frame.matrix2 = Identity();
-        frames_.push_back(std::move(frame));
+        frames_.push_back(frame);
         const auto index = static_cast<std::uint32_t>(frames_.size() - 1);
         return ForEachChild(object,
                             [&](ID3DXFileData* child, const GUID& type) { return ParseFrameChild(child, type, index); });
     });
 }
 
+// A Mesh object is read where it is first met; met again through a reference, it is placed again.
 EResult CImportXFile::ParseXFileMesh(ID3DXFileData* object, std::uint32_t frame) {
     return VEKT_GUARD("vekt::CImportXFile::ParseXFileMesh", [&] {
+        const void* data = nullptr;
+        std::size_t size = 0;
+        {
+            CLockedData locked(object);
+            data = locked.Data();
+            size = locked.Size();
+        }
+        if (size != 0) {
+            const auto known = meshesByData_.find(data);
+            if (known != meshesByData_.end()) {
+                subMeshes_.push_back(SXFileMeshCopy{frame, known->second});
+                return kOK;
+            }
+        }
+        const auto index = static_cast<std::uint32_t>(meshes_.size());
         SXFileMesh& mesh = meshes_.emplace_back();
         mesh.frame = frame;
-        EResult result = ReadMeshData(object, mesh);
+        const EResult result = ReadXFileMesh(object, mesh);
         if (result != kOK) return result;
-        result = ForEachChild(object,
-                              [&](ID3DXFileData* child, const GUID& type) { return ParseMeshChild(child, type, mesh); });
-        if (result != kOK) return result;
-        if (mesh.bones.size() != mesh.numSkinWeights) return Invalid(2, "Incorrect number of bones in X-File mesh");
-        if (!mesh.hasMaterialList) {
-            // Without a material list every triangle takes the default material.
-            mesh.materials.emplace_back();
-            mesh.triangleMaterials.assign(mesh.triangles.size(), 0);
-        }
-        MatchFaceLists(mesh);
+        if (size != 0) meshesByData_.emplace(data, index);
+        subMeshes_.push_back(SXFileMeshCopy{frame, index});
         return kOK;
     });
+}
+
+EResult CImportXFile::ReadXFileMesh(ID3DXFileData* object, SXFileMesh& mesh) {
+    EResult result = ReadMeshData(object, mesh);
+    if (result != kOK) return result;
+    result = ForEachChild(object, [&](ID3DXFileData* child, const GUID& type) { return ParseMeshChild(child, type, mesh); });
+    if (result != kOK) return result;
+    if (mesh.bones.size() != mesh.numSkinWeights) return Invalid(2, "Incorrect number of bones in X-File mesh");
+    if (!mesh.hasMaterialList) {
+        // Without a material list every triangle takes the default material.
+        mesh.materials.emplace_back();
+        mesh.triangleMaterials.assign(mesh.triangles.size(), 0);
+    }
+    MatchFaceLists(mesh);
+    return kOK;
 }
 
 EResult CImportXFile::ParseMeshChild(ID3DXFileData* child, const GUID& type, SXFileMesh& mesh) {
@@ -754,8 +803,10 @@ void CImportXFile::MakeGlobalMaterialList() {
 
 EResult CImportXFile::ProcessBones() {
     return VEKT_GUARD("vekt::CImportXFile::ProcessBones", [&] {
-        std::unordered_map<std::string, std::uint32_t> firstFrameNamed;
-        for (std::uint32_t frame = 0; frame < frames_.size(); ++frame) firstFrameNamed.emplace(frames_[frame].name, frame);
+        const bool anyBones = std::any_of(meshes_.begin(), meshes_.end(), [](const SXFileMesh& mesh) { return !mesh.bones.empty(); });
+        if (!anyBones) return kOK;
+        std::unordered_map<std::string_view, std::uint32_t> firstFrameNamed;
+        for (std::uint32_t frame = 0; frame < frames_.size(); ++frame) firstFrameNamed.emplace(FrameName(frame), frame);
         for (SXFileMesh& mesh : meshes_) {
             for (SXFileBone& bone : mesh.bones) {
                 const auto found = firstFrameNamed.find(bone.name);
@@ -767,28 +818,32 @@ EResult CImportXFile::ProcessBones() {
     });
 }
 
+std::string_view CImportXFile::FrameName(std::uint32_t frame) const {
+    return std::string_view(frameNames_).substr(frames_[frame].nameOffset, frames_[frame].nameLength);
+}
+
 std::uint32_t CImportXFile::GetNumNodes() const { return static_cast<std::uint32_t>(frames_.size()); }
 
 void CImportXFile::GetNode(std::uint32_t index, SMeshNode& node) const {
     VEKT_GUARD("vekt::CImportXFile::GetNode", [&] {
         if (index >= frames_.size()) VEKT_FATAL("Invalid parameter");
         const SXFileFrame& frame = frames_[index];
-        node.name = frame.name;
+        node.name = FrameName(index);
         node.depth = frame.depth;
         node.parent = frame.parent;
         node.numChildren = frame.numChildren;
-        node.transform = frame.transform;
-        node.matrix2 = frame.matrix2;
+        node.transform = frame.transform == kNoTransform ? Identity() : transforms_[frame.transform];
+        node.matrix2 = Identity();
     });
 }
 
-std::uint32_t CImportXFile::GetNumSubMeshes() const { return static_cast<std::uint32_t>(meshes_.size()); }
+std::uint32_t CImportXFile::GetNumSubMeshes() const { return static_cast<std::uint32_t>(subMeshes_.size()); }
 
 EResult CImportXFile::GetSubMesh(std::uint32_t index, SSubMesh& subMesh) const {
     return VEKT_GUARD("vekt::CImportXFile::GetSubMesh", [&] {
-        if (index >= meshes_.size()) VEKT_FATAL("Invalid parameter");
-        const SXFileMesh& mesh = meshes_[index];
-        subMesh.node = mesh.frame;
+        if (index >= subMeshes_.size()) VEKT_FATAL("Invalid parameter");
+        const SXFileMesh& mesh = meshes_[subMeshes_[index].mesh];
+        subMesh.node = subMeshes_[index].frame;
         subMesh.vertexLayout = {{kFloat3, kPosition0}};
         if (!mesh.normals.empty()) subMesh.vertexLayout.push_back({kFloat3, kNormal});
         if (!mesh.uvs.empty()) subMesh.vertexLayout.push_back({kFloat2, kTexCoord});

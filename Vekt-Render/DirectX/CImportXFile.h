@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,13 +51,18 @@ using FilledList = std::vector<T, CUninitialisedAllocator<T>>;
 
 class CImportXFile : public IImportMesh {
 public:
+    static constexpr std::uint32_t kNoTransform = 0xFFFFFFFFu;
+
+    // A frame as a node: its name in the importer's name store, its place in the tree and its
+    // transform, if it has one, in the transform list; matrix2 of every node is the identity.
+    // Frames met again through references are nodes again, so this record is kept small.
     struct SXFileFrame {
-        std::string name;  // "Root" for frame 0
+        std::size_t nameOffset = 0;  // "Root" for frame 0
+        std::uint32_t nameLength = 0;
         std::uint32_t depth = 0;
         std::uint32_t parent = 0;
         std::uint32_t numChildren = 0;
-        CMatrix4x4 transform;  // identity unless the frame has a FrameTransformMatrix
-        CMatrix4x4 matrix2;    // identity
+        std::uint32_t transform = kNoTransform;  // identity unless the frame has a FrameTransformMatrix
     };
 
     struct SXFileFace {
@@ -91,8 +98,9 @@ public:
         friend bool operator==(const SXFileMaterial&, const SXFileMaterial&) = default;
     };
 
+    // One Mesh object as read, however often references place it.
     struct SXFileMesh {
-        std::uint32_t frame = 0;  // the frame that contains the mesh
+        std::uint32_t frame = 0;  // the frame that contains the mesh where it is first met
         FilledList<CVector3> positions;
         FilledList<CVector3> normals;  // one per vertex once the normal faces are matched
         FilledList<SXFileUV> uvs;
@@ -121,6 +129,13 @@ public:
         bool hasSkinHeader = false;
     };
 
+    // A sub-mesh handed out: a Mesh object in a frame. A Mesh met again through a reference is
+    // read once and placed again.
+    struct SXFileMeshCopy {
+        std::uint32_t frame = 0;
+        std::uint32_t mesh = 0;  // index in the list of Mesh objects
+    };
+
     // resourceManager locates the texture files that materials name (may be null: no file is found).
     explicit CImportXFile(CResourceManager* resourceManager);
     ~CImportXFile() override;
@@ -145,6 +160,7 @@ private:
     EResult ParseXFileFrame(ID3DXFileData* object, std::uint32_t parent);
     EResult ParseFrameChild(ID3DXFileData* child, const GUID& type, std::uint32_t frame);
     EResult ParseXFileMesh(ID3DXFileData* object, std::uint32_t frame);
+    EResult ReadXFileMesh(ID3DXFileData* object, SXFileMesh& mesh);
     EResult ParseMeshChild(ID3DXFileData* child, const GUID& type, SXFileMesh& mesh);
     EResult ReadMeshData(ID3DXFileData* object, SXFileMesh& mesh);
     EResult ReadNormalData(ID3DXFileData* object, SXFileMesh& mesh);
@@ -159,13 +175,20 @@ private:
     void MatchFaceLists(SXFileMesh& mesh);
     void MakeGlobalMaterialList();
     EResult ProcessBones();
+    std::string_view FrameName(std::uint32_t frame) const;
 
     bool IsAlphaImage(const std::string& textureFile) const;
 
     CResourceManager* resourceManager_;
     bool imported_ = false;
     std::vector<SXFileFrame> frames_;
+    std::string frameNames_;             // the frames' names, one after the other
+    std::vector<CMatrix4x4> transforms_;  // the frames' FrameTransformMatrix objects
     std::vector<SXFileMesh> meshes_;
+    std::vector<SXFileMeshCopy> subMeshes_;
+    // Mesh objects read so far by the address of their locked data: an object's data stays where
+    // it is while the file is read, and no two objects that have data start at one address.
+    std::unordered_map<const void*, std::uint32_t> meshesByData_;
     std::vector<SXFileMaterial> materials_;
 };
 

@@ -193,7 +193,7 @@ Bytes TextToBinary(const std::string& text, unsigned floatBytes, std::uint32_t m
     return file;
 }
 
-Bytes Compress(const Bytes& file, std::size_t blockBytes) {
+Bytes Compress(const Bytes& file, std::size_t blockBytes, int level) {
     Bytes out(file.begin(), file.begin() + 16);
     const bool binary = std::memcmp(file.data() + 8, "bin ", 4) == 0;
     std::memcpy(out.data() + 8, binary ? "bzip" : "tzip", 4);
@@ -203,7 +203,7 @@ Bytes Compress(const Bytes& file, std::size_t blockBytes) {
     for (std::size_t start = 16; start < file.size(); start += blockBytes) {
         const std::size_t length = std::min(blockBytes, file.size() - start);
         z_stream stream{};
-        deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
         const std::size_t history = std::min<std::size_t>(start - 16, 32768);
         if (history != 0) deflateSetDictionary(&stream, file.data() + start - history, static_cast<uInt>(history));
         Bytes block(deflateBound(&stream, length) + 16);

@@ -16,8 +16,8 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes TextToBinary(const std::string& text, unsigned floatBytes = 4, std::uint32_t maxListValues = UINT32_MAX);
 
 // Compresses an uncompressed .x file (text or binary) into its "tzip" or "bzip" form, in blocks of
-// blockBytes decompressed bytes (at most 32768).
-Bytes Compress(const Bytes& file, std::size_t blockBytes = 32768);
+// blockBytes decompressed bytes (at most 32768), at a zlib compression level (1 fast to 9 small).
+Bytes Compress(const Bytes& file, std::size_t blockBytes = 32768, int level = 9);
 
 inline Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 

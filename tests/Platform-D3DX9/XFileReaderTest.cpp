@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Platform/D3DX9/D3DX9File.h"
 #include "Platform/D3DX9/XFileFailure.h"
 #include "Platform/D3DX9/XFileParser.h"
@@ -481,7 +483,8 @@ TEST(XFileReader, FilesParseAsTheirBytesDoFromMemory) {
         {"large binary", TextToBinary(large)},
         {"compressed scene", Compress(ToBytes(SceneText()))},
     };
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "mora-xfile-reader-test.x";
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("mora-xfile-reader-" + std::to_string(::getpid()) + ".x");
     CReleaser<ID3DXFile> file(MakeStandardReader());
     for (const auto& [what, bytes] : cases) {
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -502,7 +505,8 @@ TEST(XFileReader, TextFilesReadThroughAnyWindowAsFromMemory) {
     texts.push_back({"comments and long words", kTextHeader + "# comment\n// another\nFrame " + std::string(300, 'w') +
                                                     " { <01234567-89AB-CDEF-0123-456789ABCDEF> // trailing\n }\n",
                      S_OK, ""});
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "mora-xfile-window-test.x";
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("mora-xfile-window-" + std::to_string(::getpid()) + ".x");
     for (const auto& [what, text, code, reason] : texts) {
         std::ofstream(path, std::ios::binary) << text;
         auto expected = StandardDocument();
@@ -687,6 +691,33 @@ TEST(XFileReader, DeepNestingAndRunawayReferencesAreRefused) {
     EXPECT_EQ(S_OK, ParseText(doublingData(8)));
     EXPECT_EQ(D3DXFERR_PARSEERROR, ParseText(doublingData(10)));
 
+    // A frame of a 100 KB name the same way: a reader naming a node after every frame it meets
+    // would hold its name 256 times through 8 levels, and 1024 times through 10.
+    auto doublingName = [](int levels) {
+        std::string text = kTextHeader + "Frame " + std::string(100000, 'N') + " { }\n";
+        std::string next = std::string(100000, 'N');
+        for (int i = levels - 1; i >= 0; --i) {
+            text += "Frame D" + std::to_string(i) + " { { " + next + " } { " + next + " } }\n";
+            next = "D" + std::to_string(i);
+        }
+        return text;
+    };
+    EXPECT_EQ(S_OK, ParseText(doublingName(8)));
+    EXPECT_EQ(D3DXFERR_PARSEERROR, ParseText(doublingName(10)));
+
+    // Each frame refers four times to the next: 4^9 frames in a few hundred bytes are allowed,
+    // 4^10 are more than a reader making a node of each should be asked to make.
+    auto quadrupling = [](int levels) {
+        std::string text = kTextHeader + "Frame Q" + std::to_string(levels) + " { }\n";
+        for (int i = levels - 1; i >= 0; --i) {
+            const std::string next = "{ Q" + std::to_string(i + 1) + " } ";
+            text += "Frame Q" + std::to_string(i) + " { " + next + next + next + next + "}\n";
+        }
+        return text;
+    };
+    EXPECT_EQ(S_OK, ParseText(quadrupling(9)));
+    EXPECT_EQ(D3DXFERR_PARSEERROR, ParseText(quadrupling(10)));
+
     // A chain of references deeper than any reader may walk.
     std::string chain = kTextHeader + "Frame G0 { }\n";
     for (int i = 1; i <= 300; ++i) chain += "Frame G" + std::to_string(i) + " { { G" + std::to_string(i - 1) + " } }\n";
@@ -736,6 +767,37 @@ TEST(XFileReader, FailuresInBinaryAndCompressedDataSayWhere) {
         EXPECT_EQ(D3DXFERR_PARSEERROR, ParseBytes(bytes, enumObject.Out())) << form;
         EXPECT_EQ(reason, xfile::LastFailure()) << form;
     }
+}
+
+// Exporters' compressed files expand a few times; a file of repeated blocks that would expand a
+// thousandfold is refused as corrupt before it is inflated, unless it stays small whatever it holds.
+TEST(XFileReader, CompressedFilesExpandInProportionToTheirSize) {
+    auto compressedText = [](const std::string& body) {
+        const std::string text = kTextHeader + body;
+        return Compress(ToBytes(text), 32768, 1);
+    };
+    auto parse = [](const Bytes& bytes) {
+        CReleaser<ID3DXFileEnumObject> enumObject;
+        return ParseBytes(bytes, enumObject.Out());
+    };
+    const int numVertices = 500000;
+    std::string mesh = "Mesh {\n" + std::to_string(numVertices) + ";\n";
+    for (int i = 0; i < numVertices; ++i) {
+        mesh += std::to_string(i % 1000) + ";" + std::to_string(i / 1000) + ";0.5;" + (i + 1 < numVertices ? ",\n" : ";\n");
+    }
+    mesh += "1; 3;0,1,2;;\n}\n";
+    const Bytes ordinary = compressedText(mesh);
+    ASSERT_GT(mesh.size(), 4u << 20);
+    EXPECT_LT(ordinary.size() * 4, mesh.size());  // expands more than four times
+    EXPECT_EQ(S_OK, parse(ordinary));
+
+    EXPECT_EQ(S_OK, parse(compressedText(std::string(3 << 20, ' '))));  // small whatever it holds
+    EXPECT_EQ(D3DXFERR_BADFILE, parse(compressedText(std::string(5 << 20, ' '))));
+    // A declared size it cannot reach is refused as well.
+    Bytes claimed = compressedText(std::string(1000, ' '));
+    const std::uint32_t gigabyte = 1u << 30;
+    std::memcpy(claimed.data() + 16, &gigabyte, 4);
+    EXPECT_EQ(D3DXFERR_BADFILE, parse(claimed));
 }
 
 // Every prefix of every encoding must fail (or, cut between objects, succeed) without reading

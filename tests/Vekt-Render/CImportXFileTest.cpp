@@ -17,6 +17,7 @@
 #include "ImageEncode.h"
 #include "Vekt-Render/CResourceManager.h"
 #include "Vekt-Render/DirectX/CImportXFile.h"
+#include "tools/XFileWriter.h"
 
 using namespace vekt;
 using testing_support::CLogCapture;
@@ -328,6 +329,62 @@ TEST_F(ImportXFileTest, FramesBecomeNodesAndMeshesKeepTheirFrame) {
     EXPECT_EQ(standard.renderState.bytes[0], 0x70) << "white, no specular, lighting, power";
     EXPECT_EQ(standard.power, 20.0f);
     EXPECT_EQ(FaceMaterials(SubMesh(0)), std::vector<std::uint32_t>{0});
+}
+
+// References place a frame, with its transform and its mesh, wherever they stand: every place is
+// a node of its own, every mesh there a sub-mesh of that node, with the data the Mesh object holds.
+TEST_F(ImportXFileTest, ReferencedFramesAndMeshesBecomeNodesAndSubMeshesWherePlaced) {
+    const std::string text = "xof 0303txt 0032\n"
+                             "Mesh Leaf { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; " +
+                             std::string(kNormals) + " " + MaterialList("1; 1; 0;;", 1) +
+                             " }\n"
+                             "Frame Twig { FrameTransformMatrix { "
+                             "2.0,0.0,0.0,0.0,0.0,2.0,0.0,0.0,0.0,0.0,2.0,0.0,0.0,0.0,0.0,1.0;; } { Leaf } { Leaf } }\n"
+                             "Frame Branch { { Twig } Frame Bud { } { Twig } }\n";
+    CTempXFile file(text);
+    ASSERT_EQ(Import(file.Path()), kOK);
+
+    struct Expected {
+        const char* name;
+        std::uint32_t depth, parent, children;
+    };
+    const Expected expected[] = {{"Root", 0, 0, 2}, {"Twig", 1, 0, 0},   {"Branch", 1, 0, 3},
+                                 {"Twig", 2, 2, 0}, {"Bud", 2, 2, 0},    {"Twig", 2, 2, 0}};
+    ASSERT_EQ(importer_.GetNumNodes(), std::size(expected));
+    for (std::uint32_t i = 0; i < std::size(expected); ++i) {
+        const SMeshNode node = Node(i);
+        EXPECT_EQ(node.name, expected[i].name) << i;
+        EXPECT_EQ(node.depth, expected[i].depth) << i;
+        EXPECT_EQ(node.parent, expected[i].parent) << i;
+        EXPECT_EQ(node.numChildren, expected[i].children) << i;
+        EXPECT_EQ(node.transform.e[0], node.name == "Twig" ? 2.0f : 1.0f) << i;
+        EXPECT_TRUE(node.matrix2.IsIdentity()) << i;
+    }
+
+    // The mesh at the top, then twice in each of the three twigs.
+    const std::uint32_t nodes[] = {0, 1, 1, 3, 3, 5, 5};
+    ASSERT_EQ(importer_.GetNumSubMeshes(), std::size(nodes));
+    const SSubMesh first = SubMesh(0);
+    for (std::uint32_t i = 0; i < std::size(nodes); ++i) {
+        const SSubMesh subMesh = SubMesh(i);
+        EXPECT_EQ(subMesh.node, nodes[i]) << i;
+        ASSERT_EQ(subMesh.numVertices, 3u) << i;
+        EXPECT_EQ(subMesh.vertexLayout, first.vertexLayout) << i;
+        for (std::uint32_t v = 0; v < 3; ++v) EXPECT_EQ(VertexFloats(subMesh, v), VertexFloats(first, v)) << i;
+        EXPECT_EQ(Triangles(subMesh), Triangles(first)) << i;
+        EXPECT_EQ(FaceMaterials(subMesh), std::vector<std::uint32_t>{0}) << i;
+    }
+    EXPECT_EQ(importer_.GetNumMaterials(), 1u);
+}
+
+// A few hundred bytes whose references would place a mesh in a million frames are refused.
+TEST_F(ImportXFileTest, ReferencesMultiplyingFramesBeyondTheReadersBoundAreRefused) {
+    CTempXFile within(xwriter::ReferenceTree(8, 4, true));
+    ASSERT_EQ(Import(within.Path()), kOK);
+    EXPECT_EQ(importer_.GetNumSubMeshes(), ((1u << 18) - 1) / 3);  // 4^0 + ... + 4^8
+    CTempXFile beyond(xwriter::ReferenceTree(10, 4, true));
+    EXPECT_EQ(Import(beyond.Path()), kInvalidFormat);
+    EXPECT_EQ(importer_.GetNumNodes(), 0u);
 }
 
 TEST_F(ImportXFileTest, ColoursUVsAndUnusedPositionsAreInterleaved) {

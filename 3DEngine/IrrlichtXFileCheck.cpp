@@ -1,0 +1,50 @@
+#include "3DEngine/IrrlichtXFileCheck.h"
+
+#include <string_view>
+
+#include "Platform/D3DX9/XFileTemplateCheck.h"
+#include "Vekt-Common/Interface/LogStream.h"
+#include "Vekt-Render/DirectX/CImportXFile.h"
+
+namespace mora {
+
+namespace {
+
+// The last line the engine logs while it is attached: the importer's reason for a refusal.
+class CLastLogLine : public vekt::CLogStream {
+public:
+    CLastLogLine() : CLogStream(&vekt::gLog) {}
+    void Write(const char* text, int count) override { current_.append(text, static_cast<std::size_t>(count)); }
+    void NewLine() override {
+        // "Warning level 2: Vertex index out of range in X-File mesh" gives the part after the level.
+        constexpr std::string_view kWarning = "Warning level ";
+        const std::size_t text = current_.find(": ");
+        last = current_.starts_with(kWarning) && text != std::string::npos ? current_.substr(text + 2) : current_;
+        current_.clear();
+    }
+    void Flush() override {}
+
+    std::string last;
+
+private:
+    std::string current_;
+};
+
+}  // namespace
+
+std::string WhyIrrlichtMayNotLoadXFile(const std::string& path) {
+    CLastLogLine log;
+    vekt::CImportXFile importer(nullptr);
+    const vekt::EResult result = importer.ImportFile(path);
+    if (result != vekt::kOK) {
+        std::string reason = "the engine's importer refuses it (result " + std::to_string(result);
+        if (!log.last.empty()) reason += ": " + log.last;
+        return reason + ")";
+    }
+    if (xfile::CheckStandardTemplatesKept(path.c_str()) != S_OK) {
+        return "it declares a standard template with a layout of its own";
+    }
+    return {};
+}
+
+}  // namespace mora
