@@ -1,6 +1,7 @@
 #include "Mora-Engine/EngineFactory.h"
 
 #include "3DEngine/IrrlichtEngine.h"
+#include "3DEngine/VektEngine.h"
 
 namespace mora {
 
@@ -8,7 +9,7 @@ I3DEngine* MakeEngine(EEngineType type) {
     switch (type) {
         case kCore:
         case kCoreLegacy:
-            return nullptr;  // the core-engine front end joins when it is built
+            return new CVektEngine();
         case kIrrlicht:
             return new CIrrlichtEngine();
     }

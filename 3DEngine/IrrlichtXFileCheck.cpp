@@ -2,7 +2,9 @@
 
 #include <string_view>
 
+#include "Platform/D3DX9/XFileFailure.h"
 #include "Platform/D3DX9/XFileTemplateCheck.h"
+#include "Vekt-Common/Interface/Result.h"
 #include "Vekt-Common/Interface/LogStream.h"
 #include "Vekt-Render/DirectX/CImportXFile.h"
 
@@ -35,14 +37,17 @@ private:
 std::string WhyIrrlichtMayNotLoadXFile(const std::string& path) {
     CLastLogLine log;
     vekt::CImportXFile importer(nullptr);
+    xfile::ClearLastFailure();  // a reason recorded from now on is this file's
     const vekt::EResult result = importer.ImportFile(path);
     if (result != vekt::kOK) {
-        std::string reason = "the engine's importer refuses it (result " + std::to_string(result);
-        if (!log.last.empty()) reason += ": " + log.last;
+        // The reader's reason says where in the file; the importer's warning what it found wrong.
+        const std::string& detail = xfile::LastFailure().empty() ? log.last : xfile::LastFailure();
+        std::string reason = "the engine's importer refuses it (result " + vekt::DescribeResult(result);
+        if (!detail.empty()) reason += "; " + detail;
         return reason + ")";
     }
     if (xfile::CheckStandardTemplatesKept(path.c_str()) != S_OK) {
-        return "it declares a standard template with a layout of its own";
+        return "it declares a standard template with a layout of its own (" + xfile::LastFailure() + ")";
     }
     return {};
 }

@@ -20,7 +20,8 @@ endforeach()
 install(DIRECTORY shaders/ DESTINATION ${CMAKE_INSTALL_DATADIR}/MoraEngine/shaders)
 
 configure_package_config_file(cmake/MoraEngineConfig.cmake.in
-  ${PROJECT_BINARY_DIR}/MoraEngineConfig.cmake INSTALL_DESTINATION ${MORA_CMAKE_DIR})
+  ${PROJECT_BINARY_DIR}/MoraEngineConfig.cmake INSTALL_DESTINATION ${MORA_CMAKE_DIR}
+  PATH_VARS CMAKE_INSTALL_DATADIR)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/MoraEngineConfigVersion.cmake
   COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/MoraEngineConfig.cmake

@@ -63,3 +63,10 @@ HRESULT D3DXGetImageInfoFromFileA(LPCSTR file, D3DXIMAGE_INFO* info);
 HRESULT D3DXLoadSurfaceFromFileA(IDirect3DSurface9* destSurface, const PALETTEENTRY* destPalette, const RECT* destRect,
                                  LPCSTR sourceFile, const RECT* sourceRect, DWORD filter, D3DCOLOR colorKey,
                                  D3DXIMAGE_INFO* sourceInfo);
+
+// Saves the source rectangle of a surface (null: the whole surface) to an image file. Only PNG is
+// written, from D3DFMT_X8R8G8B8 (RGB) and D3DFMT_A8R8G8B8 (with alpha) surfaces; the palette is
+// ignored. D3DERR_INVALIDCALL for null arguments, another format, a rectangle outside the surface
+// or a file that cannot be written.
+HRESULT D3DXSaveSurfaceToFileA(LPCSTR destFile, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface9* sourceSurface,
+                               const PALETTEENTRY* sourcePalette, const RECT* sourceRect);

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "Platform/D3DX9/XFileFailure.h"
+#include "Platform/D3DX9/XFileFormat.h"
 #include "Platform/D3DX9/XFileParser.h"
 #include "Platform/D3DX9/XFileTemplates.h"
 
@@ -59,7 +61,8 @@ HRESULT CheckStandardTemplatesKept(const char* path) {
             const STemplate& declared = document.templates.At(index);
             const STemplate* known = standard.Find(declared.name);
             if (known != nullptr && !SameLayout(document.templates, declared, standard, *known)) {
-                return D3DXFERR_PARSEERROR;
+                return Refuse(D3DXFERR_PARSEERROR,
+                              "template " + Printable(declared.name) + " is not the standard one of that name");
             }
         }
         return S_OK;

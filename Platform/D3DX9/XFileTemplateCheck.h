@@ -12,7 +12,7 @@ namespace xfile {
 // Parses the file at path (either separator) with the standard template sets registered. S_OK
 // when every template the file declares under the name of a standard template has that
 // template's GUID and members; D3DXFERR_PARSEERROR when one does not; otherwise the reader's
-// code for the file (ID3DXFile::CreateEnumObject's).
+// code for the file (ID3DXFile::CreateEnumObject's). A failure leaves its reason in LastFailure.
 HRESULT CheckStandardTemplatesKept(const char* path);
 
 }  // namespace xfile

@@ -107,6 +107,16 @@ void TranslateWheel(const SDL_MouseWheelEvent& event) {
     }
 }
 
+// SDL reports an interrupt or termination signal (Ctrl-C in the terminal) as a quit request: every
+// top-level window is asked to close, as when the desktop session ends, so programs leave their loop
+// and shut down cleanly. Copying the list first lets windows go away while it is walked.
+void CloseTopLevelWindows() {
+    const std::vector<HWND> windows = LiveWindows();
+    for (HWND window : windows) {
+        if (window->parent == nullptr) Post(window, WM_CLOSE, 0, 0);
+    }
+}
+
 }  // namespace
 
 namespace win32_internal {
@@ -120,7 +130,8 @@ void TranslateEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: TranslateButton(event.button); break;
         case SDL_MOUSEWHEEL: TranslateWheel(event.wheel); break;
-        default: break;  // SDL_QUIT among them: closing is the window's WM_CLOSE
+        case SDL_QUIT: CloseTopLevelWindows(); break;
+        default: break;
     }
 }
 

@@ -115,6 +115,10 @@ int MessageBoxCapture::Record(HWND owner, LPCSTR text, LPCSTR caption, UINT type
     return answer_ != 0 ? answer_ : DefaultAnswer(type);
 }
 
+MessageBoxesShown::MessageBoxesShown() : suspended_(gActiveCapture) { gActiveCapture = nullptr; }
+
+MessageBoxesShown::~MessageBoxesShown() { gActiveCapture = suspended_; }
+
 MessageBoxKeyAnswers MessageBoxKeys(UINT type) {
     SDL_MessageBoxButtonData buttons[2] = {};
     const int count = MessageBoxButtons(type, buttons);

@@ -11,3 +11,10 @@ struct SDL_Window;
 
 // Null for null, destroyed or unknown handles and for the desktop.
 SDL_Window* SdlWindowFromHandle(HWND window);
+
+// A Direct3D device draws into its window's SDL window until the device is released, which may be
+// after the program has destroyed the window: resources released late still need the device's GL
+// context, and the context needs its window. A retained SDL window outlives its handle, hidden,
+// until the last retainer lets it go.
+void RetainSdlWindow(SDL_Window* window);
+void ReleaseSdlWindow(SDL_Window* window);

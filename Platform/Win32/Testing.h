@@ -35,6 +35,19 @@ private:
     MessageBoxCapture* previous_;
 };
 
+// While it lives, MessageBoxA shows its boxes on the display, as in a program, whatever captures
+// exist: for tests that answer real boxes from the keyboard.
+class MessageBoxesShown {
+public:
+    MessageBoxesShown();
+    ~MessageBoxesShown();
+    MessageBoxesShown(const MessageBoxesShown&) = delete;
+    MessageBoxesShown& operator=(const MessageBoxesShown&) = delete;
+
+private:
+    MessageBoxCapture* suspended_;
+};
+
 // The answers Enter and Escape give in the box that MessageBoxA shows on a display, read from the
 // button flags it hands to SDL (0: the key answers nothing).
 struct MessageBoxKeyAnswers {

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 #include <strings.h>
 
 #include "Platform/Win32/SdlWindowAccess.h"
@@ -93,12 +95,27 @@ RECT DesktopRect() {
     return rect;
 }
 
+// SDL windows that devices still draw into, with their retain counts, and those among them whose
+// handle has been destroyed (they are destroyed when the count drops to zero).
+std::map<SDL_Window*, int> gRetainedSdlWindows;
+std::set<SDL_Window*> gOrphanedSdlWindows;
+
+void DestroySdlWindow(SDL_Window* window) {
+    if (window == nullptr) return;
+    if (gRetainedSdlWindows.contains(window)) {
+        SDL_HideWindow(window);
+        gOrphanedSdlWindows.insert(window);
+        return;
+    }
+    SDL_DestroyWindow(window);
+}
+
 // Removes a window from the layer without sending anything.
 void FreeWindow(HWND window) {
     gWindows.erase(std::remove(gWindows.begin(), gWindows.end(), window), gWindows.end());
     ForgetCursorOwner(window);
     DiscardMessagesFor(window);
-    SDL_DestroyWindow(window->sdl);
+    DestroySdlWindow(window->sdl);
     --window->windowClass->windowCount;
     delete window;
 }
@@ -580,4 +597,15 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
 SDL_Window* SdlWindowFromHandle(HWND window) {
     const HWND__* record = LiveWindow(window);
     return record != nullptr ? record->sdl : nullptr;
+}
+
+void RetainSdlWindow(SDL_Window* window) {
+    if (window != nullptr) ++gRetainedSdlWindows[window];
+}
+
+void ReleaseSdlWindow(SDL_Window* window) {
+    const auto found = gRetainedSdlWindows.find(window);
+    if (found == gRetainedSdlWindows.end() || --found->second > 0) return;
+    gRetainedSdlWindows.erase(found);
+    if (gOrphanedSdlWindows.erase(window) > 0) SDL_DestroyWindow(window);
 }

@@ -79,10 +79,11 @@ TEST_F(IrrlichtXFileCheckTest, MalformedFilesAreRefusedWithTheReasonBeforeIrrlic
         {"texture coordinates counted near 2^32",
          Triangle("1; 3;0,1,2;;", "MeshTextureCoords { 4000000000; 0.0;0.0;, 1.0;0.0;, 0.0;1.0;; }"), "result 12"},
         {"vertices counted near 2^32", kHeader + "Mesh M { 4294967295; 0;0;0;; 1; 3;0,0,0;; }", "result 12"},
-        {"frames nested 100000 deep", kHeader + Repeat("Frame {\n", 100000) + Repeat("}\n", 100000), "result 12"},
+        {"frames nested 100000 deep", kHeader + Repeat("Frame {\n", 100000) + Repeat("}\n", 100000),
+         "result 12 kInvalidFormat: data in a form the engine cannot use; line 258, column 1: nesting deeper than 256"},
         {"a standard template declared with another layout",
          kHeader + "template Mesh { <00000000-1111-2222-3333-444444444444> DWORD n; }\nMesh M { 4000000000; }",
-         "it declares a standard template with a layout of its own"},
+         "it declares a standard template with a layout of its own (template Mesh is not the standard one of that name)"},
     };
     for (const SCase& c : cases) {
         const std::string path = Write("hostile.x", c.bytes);

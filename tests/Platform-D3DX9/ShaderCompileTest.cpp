@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "D3D9TestSupport.h"
 #include "Platform/D3DX9/D3DX9Shader.h"
 
@@ -38,7 +40,8 @@ void Compile(const std::string& path, const char* profile, SCompiled* out, const
 class CTemporarySource {
 public:
     explicit CTemporarySource(const std::string& text)
-        : folder_(std::filesystem::temp_directory_path() / ("mora-shader-" + std::to_string(++counter_))) {
+        : folder_(std::filesystem::temp_directory_path() /
+                  ("mora-shader-" + std::to_string(::getpid()) + "-" + std::to_string(++counter_))) {
         std::filesystem::create_directories(folder_);
         std::ofstream(folder_ / "shader.glsl") << text;
     }

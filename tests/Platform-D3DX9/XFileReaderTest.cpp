@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Platform/D3DX9/D3DX9File.h"
 #include "Platform/D3DX9/XFileFailure.h"
 #include "Platform/D3DX9/XFileParser.h"
@@ -481,7 +483,8 @@ TEST(XFileReader, FilesParseAsTheirBytesDoFromMemory) {
         {"large binary", TextToBinary(large)},
         {"compressed scene", Compress(ToBytes(SceneText()))},
     };
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "mora-xfile-reader-test.x";
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("mora-xfile-reader-" + std::to_string(::getpid()) + ".x");
     CReleaser<ID3DXFile> file(MakeStandardReader());
     for (const auto& [what, bytes] : cases) {
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -502,7 +505,8 @@ TEST(XFileReader, TextFilesReadThroughAnyWindowAsFromMemory) {
     texts.push_back({"comments and long words", kTextHeader + "# comment\n// another\nFrame " + std::string(300, 'w') +
                                                     " { <01234567-89AB-CDEF-0123-456789ABCDEF> // trailing\n }\n",
                      S_OK, ""});
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "mora-xfile-window-test.x";
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("mora-xfile-window-" + std::to_string(::getpid()) + ".x");
     for (const auto& [what, text, code, reason] : texts) {
         std::ofstream(path, std::ios::binary) << text;
         auto expected = StandardDocument();

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <unistd.h>
+
 #include "DeviceDXFixture.h"
 #include "ExpectThrows.h"
 #include "Platform/Win32/Testing.h"
@@ -57,7 +59,8 @@ TEST_F(DeviceDXTest, TheProfileHoldsTheAdaptersHardwareModesInKeyOrder) {
 }
 
 TEST_F(DeviceDXTest, TheStoredProfileIsReadBackOnTheSameAdapter) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vekt-dx-profile-test";
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vekt-dx-profile-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     {

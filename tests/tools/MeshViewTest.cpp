@@ -8,6 +8,7 @@
 
 #include "Mora-Engine/IMesh.h"
 #include "tools/meshview/FrameStatistics.h"
+#include "tools/meshview/LoadReport.h"
 #include "tools/meshview/MeshViewOptions.h"
 #include "tools/meshview/SceneLayout.h"
 
@@ -29,6 +30,7 @@ TEST(MeshViewOptions, ReadsEngineFramesAndFiles) {
     EXPECT_EQ(defaults->engineType, 0);
     EXPECT_EQ(defaults->frames, 0);
     EXPECT_EQ(ParseOptions({"--engine", "legacy", "a.x"}, error)->engineType, 1);
+    EXPECT_EQ(ParseOptions({"--screenshot", "shot.png", "a.x"}, error)->screenshot, "shot.png");
 }
 
 TEST(MeshViewOptions, RefusesWhatItCannotUse) {
@@ -41,6 +43,8 @@ TEST(MeshViewOptions, RefusesWhatItCannotUse) {
         {"--frames", "5x", "a.x"},
         {"a.x", "--frames"},
         {"--fast", "a.x"},
+        {"a.x", "--screenshot"},
+        {"--engine", "irrlicht", "--screenshot", "shot.png", "a.x"},
     };
     for (const auto& arguments : bad) {
         std::string error;
@@ -131,6 +135,45 @@ TEST(SceneLayout, EmptyMeshesStillGetPlaces) {
     ASSERT_EQ(layout.modelPositions.size(), 2u);
     EXPECT_LT(layout.modelPositions[0][0], layout.modelPositions[1][0]);
     EXPECT_TRUE(std::isfinite(layout.camera[2]));
+}
+
+// A file the engine's importer refuses is explained in its words; one it imports but the drawing
+// engine still refused is said to be that engine's refusal.
+TEST(LoadReport, SaysWhyEachFileCannotBeLoaded) {
+    const std::string refused = MORA_TEST_DATA_DIR "/refused/misspelt-template.x";
+    const std::string cube = MORA_TEST_DATA_DIR "/irrlicht/cube.x";
+    const struct {
+        std::string file;
+        std::string report;
+    } cases[] = {
+        {refused, "meshview: cannot load " + refused +
+                      ": 12 kInvalidFormat: data in a form the engine cannot use\n"
+                      "  line 23, column 9: unknown template TextureFileName\n"},
+        {"no-such-mesh.x", "meshview: cannot load no-such-mesh.x: 33 kFileError: a file missing, unreadable or of the "
+                           "wrong kind\n  the file cannot be opened: No such file or directory\n"},
+        {cube, "meshview: cannot load " + cube + ": the irrlicht engine refused it\n"},
+    };
+    for (const auto& [file, report] : cases) {
+        std::ostringstream out;
+        meshview::ReportLoadFailure(out, file, "irrlicht");
+        EXPECT_EQ(out.str(), report);
+    }
+}
+
+TEST(LoadReport, ListsTheFilesLeftOut) {
+    const struct {
+        std::vector<std::string> files;
+        const char* report;
+    } cases[] = {
+        {{}, ""},
+        {{"a.x"}, "meshview: not shown, as it cannot be loaded: a.x\n"},
+        {{"a.x", "b/c.x"}, "meshview: not shown, as they cannot be loaded: a.x b/c.x\n"},
+    };
+    for (const auto& [files, report] : cases) {
+        std::ostringstream out;
+        meshview::ReportNotLoaded(out, files);
+        EXPECT_EQ(out.str(), report);
+    }
 }
 
 }  // namespace

@@ -117,6 +117,7 @@ CDevice::CDevice(CDirect3D9* direct3d, SDL_Window* window, HWND windowHandle, DW
     : direct3d_(direct3d), window_(window), windowHandle_(windowHandle), behaviour_(behaviour),
       vertexConstants_(kMaxVertexShaderConstants), pixelConstants_(kMaxPixelShaderConstants) {
     direct3d_->AddRef();
+    RetainSdlWindow(window_);
 }
 
 CDevice::~CDevice() {
@@ -134,6 +135,7 @@ CDevice::~CDevice() {
         if (!parameters_.Windowed) SDL_SetWindowFullscreen(window_, 0);
     }
     if (g_currentDevice == this) g_currentDevice = nullptr;
+    ReleaseSdlWindow(window_);
     direct3d_->Release();
 }
 
