@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "Platform/Win32/Testing.h"
 #include "Vekt-Render/DirectX/BackBufferPicture.h"
 #include "game/CGame.h"
+#include "game/GameRules.h"
 
 namespace {
 
@@ -141,6 +143,52 @@ TEST_F(GameEndToEndTest, PFreezesTheGameAndSaysSoUntilPressedAgain) {
     EXPECT_EQ(CentreRedPixels(), 0);
     EXPECT_GT(game_->GetPlayer().model->GetZ(), pausedZ) << "the player rolls on along +Z";
     win32_testing::ReleaseKey(window_, 'W');
+}
+
+TEST_F(GameEndToEndTest, AAndDTurnThePlayerAndKeysOneAndTwoChangeTheView) {
+    Passes(2);
+    const float aheadX = game_->GetPlayer().direction.x;
+    win32_testing::PressKey(window_, 'A');
+    Passes(10);
+    win32_testing::ReleaseKey(window_, 'A');
+    const float turnedByA = game_->GetPlayer().direction.x - aheadX;
+    EXPECT_GT(std::abs(turnedByA), 0.1f) << "A turns the heading";
+    win32_testing::PressKey(window_, 'D');
+    Passes(20);
+    win32_testing::ReleaseKey(window_, 'D');
+    const float turnedByD = game_->GetPlayer().direction.x - aheadX;
+    EXPECT_LT(turnedByA * turnedByD, 0.0f) << "D turns it the other way, past where it started";
+
+    mora::ICamera* camera = game_->GetCamera();
+    Hit('2');
+    EXPECT_FLOAT_EQ(camera->GetX(), 150.0f);
+    EXPECT_FLOAT_EQ(camera->GetY(), 150.0f);
+    EXPECT_FLOAT_EQ(camera->GetZ(), -150.0f);
+    Hit('1');
+    EXPECT_FLOAT_EQ(camera->GetX(), 0.0f);
+    EXPECT_FLOAT_EQ(camera->GetY(), 200.0f);
+    EXPECT_FLOAT_EQ(camera->GetZ(), 0.0f);
+}
+
+TEST_F(GameEndToEndTest, ACubeEatenRaisesTheScoreOnScreen) {
+    Passes(2);
+    const auto scoreLines = [&] {
+        const vekt::SPicture picture = Picture();
+        std::vector<std::uint32_t> area;
+        for (std::uint32_t y = 15; y < 90; ++y) {
+            for (std::uint32_t x = kWidth - 265; x < kWidth; ++x) area.push_back(picture.At(x, y));
+        }
+        return area;
+    };
+    const std::vector<std::uint32_t> before = scoreLines();
+    const int score = game_->GetPlayerScore();
+    // Cube 1 is an ordinary cube; put it where the player stands.
+    mora::IModel* player = game_->GetPlayer().model;
+    game_->GetCubeField().GetCube(1).model->SetPosition(player->GetX(), player->GetY(), player->GetZ());
+    Pass();
+    EXPECT_EQ(game_->GetPlayerScore(), score + game::kScorePerCube);
+    Pass();  // draws the score line the eating pass queued
+    EXPECT_NE(scoreLines(), before) << "the score text changed";
 }
 
 TEST_F(GameEndToEndTest, EscapeEndsTheLoop) {
