@@ -1,6 +1,8 @@
-# Our own code builds with every warning as an error; dependencies come in as system headers.
+# Our own code builds with every warning on; dependencies come in as system headers. Warnings are
+# errors where we build (MORA_WERROR, which the test command and CI turn on), so that people building
+# with another compiler version are not stopped by a warning it adds.
 function(mora_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${MORA_WERROR}>:-Werror>)
 endfunction()
 
 # mora_library(<target> <namespace> <name> [sources...]): one of the exported engine libraries,

@@ -72,7 +72,8 @@ void CGame::Setup() {
 mora::IMesh* CGame::LoadMesh(const std::string& fileName) {
     mora::IMesh* mesh = engine_->LoadMesh(fileName);
     if (mesh == nullptr) {
-        MORA_THROW("Cannot load mesh " + fileName);
+        MORA_THROW("Cannot load mesh " + fileName + " from " + kMediaFolder +
+                   ": start the game in the run folder (build/run), where its media are");
     }
     return mesh;
 }

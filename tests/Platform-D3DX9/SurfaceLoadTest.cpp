@@ -114,6 +114,45 @@ TEST(SurfaceLoad, RefusesBadArgumentsAndBadFiles) {
     std::filesystem::remove(broken);
 }
 
+// A screenshot is a surface saved as PNG: what is read back from the file is what was in the
+// surface, with the alpha channel kept only where the surface format has one.
+TEST(SurfaceSave, WritesAPngThatReadsBackPixelForPixel) {
+    const std::vector<std::uint32_t> pattern = {0x80FF0000, 0xFF00FF00, 0x000000FF, 0xFF123456,
+                                                0xFFFFFFFF, 0x40000000, 0xFF808080, 0xC0ABCDEF};
+    for (const D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8}) {
+        CMemorySurface source(4, 2, format, 16);
+        D3DLOCKED_RECT locked{};
+        source.LockRect(&locked, nullptr, 0);
+        std::memcpy(locked.pBits, pattern.data(), pattern.size() * 4);
+        source.UnlockRect();
+        const std::string path = (std::filesystem::current_path() / "surface-save.png").string();
+        ASSERT_EQ(D3D_OK, D3DXSaveSurfaceToFileA(path.c_str(), D3DXIFF_PNG, &source, nullptr, nullptr));
+
+        CMemorySurface readBack(4, 2, D3DFMT_A8R8G8B8, 16);
+        ASSERT_EQ(D3D_OK, D3DXLoadSurfaceFromFileA(&readBack, nullptr, nullptr, path.c_str(), nullptr, D3DX_FILTER_NONE, 0, nullptr));
+        const std::uint32_t keptAlpha = format == D3DFMT_A8R8G8B8 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+        const std::uint32_t addedAlpha = format == D3DFMT_A8R8G8B8 ? 0u : 0xFF000000u;
+        for (UINT i = 0; i < pattern.size(); ++i) {
+            EXPECT_EQ((pattern[i] & keptAlpha) | addedAlpha, readBack.Pixel32(i % 4, i / 4)) << "pixel " << i << " format " << format;
+        }
+        std::filesystem::remove(path);
+    }
+}
+
+TEST(SurfaceSave, RefusesWhatItCannotWrite) {
+    CMemorySurface surface(4, 4, D3DFMT_A8R8G8B8, 16);
+    CMemorySurface wrongFormat(4, 4, D3DFMT_R5G6B5, 8);
+    const RECT outside{2, 2, 6, 6};
+    const std::string path = (std::filesystem::current_path() / "surface-refused.png").string();
+    EXPECT_EQ(D3DERR_INVALIDCALL, D3DXSaveSurfaceToFileA(nullptr, D3DXIFF_PNG, &surface, nullptr, nullptr));
+    EXPECT_EQ(D3DERR_INVALIDCALL, D3DXSaveSurfaceToFileA(path.c_str(), D3DXIFF_PNG, nullptr, nullptr, nullptr));
+    EXPECT_EQ(D3DERR_INVALIDCALL, D3DXSaveSurfaceToFileA(path.c_str(), D3DXIFF_PNG, &wrongFormat, nullptr, nullptr));
+    EXPECT_EQ(D3DERR_INVALIDCALL, D3DXSaveSurfaceToFileA(path.c_str(), D3DXIFF_PNG, &surface, nullptr, &outside));
+    EXPECT_EQ(D3DERR_INVALIDCALL, D3DXSaveSurfaceToFileA("no/such/folder/shot.png", D3DXIFF_PNG, &surface, nullptr, nullptr));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(0, surface.Locks());
+}
+
 class SurfaceLoadOnDevice : public d3d9_test::DeviceTest {};
 
 TEST_F(SurfaceLoadOnDevice, FillsATextureLevel) {

@@ -30,6 +30,7 @@ TEST(MeshViewOptions, ReadsEngineFramesAndFiles) {
     EXPECT_EQ(defaults->engineType, 0);
     EXPECT_EQ(defaults->frames, 0);
     EXPECT_EQ(ParseOptions({"--engine", "legacy", "a.x"}, error)->engineType, 1);
+    EXPECT_EQ(ParseOptions({"--screenshot", "shot.png", "a.x"}, error)->screenshot, "shot.png");
 }
 
 TEST(MeshViewOptions, RefusesWhatItCannotUse) {
@@ -42,6 +43,8 @@ TEST(MeshViewOptions, RefusesWhatItCannotUse) {
         {"--frames", "5x", "a.x"},
         {"a.x", "--frames"},
         {"--fast", "a.x"},
+        {"a.x", "--screenshot"},
+        {"--engine", "irrlicht", "--screenshot", "shot.png", "a.x"},
     };
     for (const auto& arguments : bad) {
         std::string error;

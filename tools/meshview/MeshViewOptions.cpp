@@ -27,10 +27,11 @@ std::optional<int> PositiveNumber(const std::string& text) {
 }  // namespace
 
 const char* Usage() {
-    return "usage: meshview [--engine core|legacy|irrlicht] [--frames N] FILE...\n"
+    return "usage: meshview [--engine core|legacy|irrlicht] [--frames N] [--screenshot PNG] FILE...\n"
            "  Shows the meshes side by side; arrow keys and mouse fly the camera, Escape quits.\n"
            "  --engine   the engine to draw with (default core)\n"
            "  --frames   draw N frames, print the frame-time statistics and leave\n"
+           "  --screenshot  save the last frame drawn as a PNG file (core and legacy engines)\n"
            "  A file that cannot be loaded is named with the reason, the others are shown, and the\n"
            "  exit code is 1.\n";
 }
@@ -58,12 +59,22 @@ std::optional<SMeshViewOptions> ParseOptions(const std::vector<std::string>& arg
             }
             options.frames = *frames;
             ++i;
+        } else if (argument == "--screenshot") {
+            if (!hasValue) {
+                error = "--screenshot takes the name of a PNG file";
+                return std::nullopt;
+            }
+            options.screenshot = arguments[++i];
         } else if (argument.size() > 1 && argument[0] == '-') {
             error = "unknown option " + argument;
             return std::nullopt;
         } else {
             options.files.push_back(argument);
         }
+    }
+    if (!options.screenshot.empty() && options.engineType == mora::kIrrlicht) {
+        error = "--screenshot works with the core and legacy engines";
+        return std::nullopt;
     }
     if (options.files.empty() && !options.help) {
         error = "no mesh file given";

@@ -1,5 +1,5 @@
 #pragma once
-// Command line of meshview: meshview [--engine core|legacy|irrlicht] [--frames N] FILE...
+// Command line of meshview: meshview [--engine core|legacy|irrlicht] [--frames N] [--screenshot PNG] FILE...
 
 #include <optional>
 #include <string>
@@ -11,6 +11,7 @@ struct SMeshViewOptions {
     std::string engineName = "core";
     int engineType = 0;  // the EEngineType New3DEngine takes
     int frames = 0;      // frames to draw before leaving; 0 runs until Escape
+    std::string screenshot;  // where the last frame is saved as a PNG file; empty: not saved
     bool help = false;
     std::vector<std::string> files;
 };

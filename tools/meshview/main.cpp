@@ -1,5 +1,5 @@
 // meshview: shows mesh files side by side through any front-end engine, and measures its frames.
-//   meshview [--engine core|legacy|irrlicht] [--frames N] FILE...
+//   meshview [--engine core|legacy|irrlicht] [--frames N] [--screenshot PNG] FILE...
 
 #include <chrono>
 #include <filesystem>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "3DEngine/VektEngine.h"
 #include "Mora-Engine/Mora-Engine.h"
 #include "tools/meshview/FrameStatistics.h"
 #include "tools/meshview/LoadReport.h"
@@ -63,6 +64,17 @@ meshview::SFrameStatistics Run(mora::I3DEngine& engine, mora::ICamera& camera, c
     return meshview::Summarise(firstFrame, std::move(frameTimes));
 }
 
+// Saves the last frame drawn; only the core engines can read their frames back.
+bool SaveScreenshot(mora::I3DEngine& engine, const std::string& pngFile) {
+    auto* core = dynamic_cast<mora::CVektEngine*>(&engine);
+    if (core == nullptr || !core->SaveScreenshot(pngFile)) {
+        std::cerr << "meshview: the last frame cannot be saved to " << pngFile << "\n";
+        return false;
+    }
+    std::cout << "meshview: the last frame is saved in " << pngFile << "\n";
+    return true;
+}
+
 int View(mora::I3DEngine& engine, const meshview::SMeshViewOptions& options, Clock::time_point start) {
     engine.StartWindowed(kWindowWidth, kWindowHeight);
     engine.SetWindowTitle("meshview (" + options.engineName + ")");
@@ -108,6 +120,7 @@ int View(mora::I3DEngine& engine, const meshview::SMeshViewOptions& options, Clo
     std::cout << "meshview: " << options.engineName << " engine, " << meshes.size() << " mesh(es)\n";
     meshview::Print(std::cout, statistics);
     meshview::ReportNotLoaded(std::cerr, notLoaded);
+    if (!options.screenshot.empty() && !SaveScreenshot(engine, options.screenshot)) return 1;
     return notLoaded.empty() ? 0 : 1;
 }
 

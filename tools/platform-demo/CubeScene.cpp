@@ -152,7 +152,7 @@ ID3DXBuffer* CompileShaderFile(const char* file, const char* profile, ID3DXConst
         throw std::runtime_error(std::string(file) + " cannot be found in the working directory, " +
                                  std::filesystem::current_path(error).string() +
                                  ". platform-demo reads its shader files from there: start it from build/run, "
-                                 "where the build puts them (cd build/run && ../bin/platform-demo).");
+                                 "where the build puts it beside them (cd build/run && ./platform-demo).");
     }
     ID3DXBuffer* code = nullptr;
     ID3DXBuffer* messages = nullptr;
