@@ -595,6 +595,13 @@ EResult CRenderDeviceDX::ClearBackBuffer(bool clearColour, std::uint32_t colour,
         if (clearColour) targets |= D3DCLEAR_TARGET;
         if (clearDepth) targets |= D3DCLEAR_ZBUFFER | (stencilBits_ != 0 ? D3DCLEAR_STENCIL : 0);
         if (targets == 0) return kOK;
+        // A reset gives the device new buffers, so a lost device is reset before it is cleared:
+        // clearing the old ones would leave the new depth buffer uncleared for the frame that
+        // follows, and nothing would pass its depth test.
+        if (lost_ && device_ != nullptr) {
+            const EResult reset = Reset(kKeepCurrent, kKeepCurrent, kKeepCurrent);
+            if (reset != kOK) return reset;
+        }
         if (device_ == nullptr || FAILED(device_->Clear(0, nullptr, targets, colour, z, 0)))
             VEKT_FATAL("Failure clearing back buffer");
         return kOK;

@@ -9,7 +9,7 @@
 // everything else draws (buffers, textures, render buckets, meshes) and the resource manager.
 //
 // A frame is ClearBackBuffer, StartRender, drawing, FinishRender, FlipBackBuffer. A device that
-// reports kDeviceLost is reset by the next StartRender. While a start or reset is in progress,
+// reports kDeviceLost is reset by the next ClearBackBuffer or StartRender. While a start or reset is in progress,
 // re-entrant calls (from window messages) answer kDeviceBusy.
 
 #include <cstdint>
@@ -151,7 +151,7 @@ public:
     // kDeviceFailure.
     virtual EResult FlipBackBuffer() = 0;
     // Clears the colour buffer to the 0xAARRGGBB `colour` and/or the depth buffer (with its
-    // stencil) to z in [0, 1].
+    // stencil) to z in [0, 1]. A lost device is reset first; the Reset result when that fails.
     virtual EResult ClearBackBuffer(bool clearColour, std::uint32_t colour, bool clearDepth, float z) = 0;
 
     // The managers of the started device; null before Start and after Stop.

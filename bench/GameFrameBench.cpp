@@ -1,0 +1,249 @@
+// Frames of the game itself, drawn through the front end on the core engine and on Irrlicht.
+//
+// The game runs as the game program runs it (game::CGame, here with a fixed seed and no input) on
+// a 1280 × 720 window: water, island and sky, the two spheres, the cube field of twelve cubes, and
+// the score lines in two fonts. Each iteration is one pass of the program's loop: IsRunning (the
+// window's messages), then RunPass (the scene drawn, the turn played, the text queued). Items are
+// frames, so items/s is frames per second. Time is given both as wall time and as the whole
+// process's CPU time, as the software rasteriser draws on threads of its own.
+// FirstFrame is the time from the engine's creation to the end of the first pass: the window and
+// device started, the media loaded, the first frame drawn. Deleting the engine is not timed.
+//
+// The game reads ./media and the shader files from its working directory, so the benchmark moves
+// into the run folder (build/run) itself. Irrlicht opens an X11 window; the core engine draws
+// through SDL's offscreen driver and needs no display. Run both from the run folder as
+//   cd build/run && xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ../bin/GameFrameBench --benchmark_repetitions=5
+// `--frames=N` plays N passes on the core engine outside the benchmark library, for instruction
+// counts per frame (the set-up is outside the collection):
+//   valgrind --tool=callgrind --toggle-collect='*CGame::RunPass*' ../bin/GameFrameBench --frames=N
+//
+// Irrlicht finds fonts only as files in its media folders, and the game asks for "Comic Sans". The
+// benchmark gives it one: a bitmap font in Irrlicht's image format (corner markers around every
+// glyph, from the space on), in a media folder of its own. Its glyphs are plain blocks of about
+// the small font's size, so that Irrlicht draws as many glyph quads as the core engine does.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BenchDevice.h"
+#include "Mora-Engine/Mora-Engine.h"
+#include "Platform/Win32/Testing.h"
+#include "game/CGame.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned kSeed = 1;
+const std::string kGameFontFile = "Comic Sans";
+
+// The bitmap font: glyphs for the characters from the space to '~', in one row.
+constexpr int kFirstCharacter = 32;
+constexpr int kGlyphCount = 127 - kFirstCharacter;
+constexpr int kGlyphWidth = 18;
+constexpr int kGlyphHeight = 30;
+constexpr int kGlyphPitch = kGlyphWidth + 4;
+constexpr int kFontImageWidth = kGlyphCount * kGlyphPitch;
+constexpr int kFontImageHeight = kGlyphHeight + 1;
+
+using SRgb = std::array<std::uint8_t, 3>;
+constexpr SRgb kUpperLeftMarker{255, 0, 0};
+constexpr SRgb kLowerRightMarker{255, 255, 0};
+constexpr SRgb kBackground{0, 0, 255};
+constexpr SRgb kInk{255, 255, 255};
+
+// Irrlicht's image font: pixel (0,0) shows the colour marking a glyph's upper left corner, and is
+// the first glyph's; (1,0) shows the colour marking a lower right corner, (2,0) the background
+// that becomes transparent. Glyphs are numbered in the order their corners are met, row by row,
+// from the space on.
+std::vector<SRgb> FontImage() {
+    std::vector<SRgb> pixels(static_cast<std::size_t>(kFontImageWidth * kFontImageHeight), kBackground);
+    auto at = [&](int x, int y) -> SRgb& { return pixels[static_cast<std::size_t>(y * kFontImageWidth + x)]; };
+    at(1, 0) = kLowerRightMarker;
+    for (int glyph = 0; glyph < kGlyphCount; ++glyph) {
+        const int left = glyph * kGlyphPitch;
+        at(left, 0) = kUpperLeftMarker;
+        at(left + kGlyphWidth, kGlyphHeight) = kLowerRightMarker;
+        if (glyph + kFirstCharacter == ' ') continue;
+        for (int y = 3; y < kGlyphHeight - 3; ++y) {
+            for (int x = left + 2; x < left + kGlyphWidth - 2; ++x) at(x, y) = kInk;
+        }
+    }
+    return pixels;
+}
+
+void PutLittleEndian(std::ofstream& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFFu));
+}
+
+// A 24-bit bottom-up BMP; Irrlicht knows the format by its header, whatever the file's name.
+bool WriteBmp(const fs::path& file, const std::vector<SRgb>& pixels, int width, int height) {
+    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) * 3u + 3u) & ~3u;
+    const std::uint32_t imageBytes = rowBytes * static_cast<std::uint32_t>(height);
+    std::ofstream out(file, std::ios::binary);
+    out.write("BM", 2);
+    PutLittleEndian(out, 54u + imageBytes, 4);
+    PutLittleEndian(out, 0, 4);
+    PutLittleEndian(out, 54, 4);
+    PutLittleEndian(out, 40, 4);
+    PutLittleEndian(out, static_cast<std::uint32_t>(width), 4);
+    PutLittleEndian(out, static_cast<std::uint32_t>(height), 4);
+    PutLittleEndian(out, 1, 2);
+    PutLittleEndian(out, 24, 2);
+    PutLittleEndian(out, 0, 4);
+    PutLittleEndian(out, imageBytes, 4);
+    for (int i = 0; i < 4; ++i) PutLittleEndian(out, 0, 4);
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            const SRgb& rgb = pixels[static_cast<std::size_t>(y * width + x)];
+            out.put(static_cast<char>(rgb[2])).put(static_cast<char>(rgb[1])).put(static_cast<char>(rgb[0]));
+        }
+        for (std::uint32_t pad = static_cast<std::uint32_t>(width) * 3u; pad < rowBytes; ++pad) out.put(0);
+    }
+    return static_cast<bool>(out);
+}
+
+// The folder holding the game's font for Irrlicht, removed at exit.
+struct SFontFolder {
+    fs::path folder = fs::temp_directory_path() / ("gameframebench-" + std::to_string(::getpid()));
+    bool written = false;
+
+    SFontFolder() {
+        std::error_code error;
+        fs::create_directories(folder, error);
+        written = !error && WriteBmp(folder / kGameFontFile, FontImage(), kFontImageWidth, kFontImageHeight);
+    }
+    ~SFontFolder() {
+        std::error_code error;
+        fs::remove_all(folder, error);
+    }
+};
+
+const SFontFolder& FontFolder() {
+    static SFontFolder folder;
+    return folder;
+}
+
+// A new engine of `engineType` with the game set up on it; the engine is deleted with the game.
+class CGameOnEngine {
+public:
+    explicit CGameOnEngine(int engineType) : engine_(mora::New3DEngine(engineType)) {
+        if (engineType == mora::kIrrlicht) engine_->AddMediaFolder(FontFolder().folder.string());
+        game_.emplace(engine_, kSeed);
+        game_->Setup();
+    }
+    ~CGameOnEngine() {
+        game_.reset();
+        engine_->Delete();
+    }
+    CGameOnEngine(const CGameOnEngine&) = delete;
+    CGameOnEngine& operator=(const CGameOnEngine&) = delete;
+
+    // One pass of the game program's loop; false once the window has closed.
+    bool PlayFrame() {
+        if (!engine_->IsRunning()) return false;
+        game_->RunPass();
+        return true;
+    }
+
+private:
+    mora::I3DEngine* engine_;
+    std::optional<game::CGame> game_;
+};
+
+bool Ready(benchmark::State& state, int engineType) {
+    if (engineType == mora::kIrrlicht && !FontFolder().written) {
+        state.SkipWithError("cannot write the bitmap font");
+        return false;
+    }
+    return true;
+}
+
+void Frame(benchmark::State& state, int engineType) {
+    if (!Ready(state, engineType)) return;
+    try {
+        CGameOnEngine game(engineType);
+        for (auto _ : state) {
+            if (!game.PlayFrame()) {
+                state.SkipWithError("the window closed");
+                break;
+            }
+        }
+    } catch (const mora::CMoraException& exception) {
+        state.SkipWithError(exception.GetMessage().c_str());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void FirstFrame(benchmark::State& state, int engineType) {
+    if (!Ready(state, engineType)) return;
+    try {
+        for (auto _ : state) {
+            std::optional<CGameOnEngine> game(std::in_place, engineType);
+            game->PlayFrame();
+            state.PauseTiming();
+            game.reset();
+            state.ResumeTiming();
+        }
+    } catch (const mora::CMoraException& exception) {
+        state.SkipWithError(exception.GetMessage().c_str());
+    }
+}
+
+void CoreFrame(benchmark::State& state) { Frame(state, mora::kCore); }
+void IrrlichtFrame(benchmark::State& state) { Frame(state, mora::kIrrlicht); }
+void CoreFirstFrame(benchmark::State& state) { FirstFrame(state, mora::kCore); }
+void IrrlichtFirstFrame(benchmark::State& state) { FirstFrame(state, mora::kIrrlicht); }
+
+BENCHMARK(CoreFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(IrrlichtFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(CoreFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(IrrlichtFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
+
+int RunFrames(int frames) {
+    try {
+        CGameOnEngine game(mora::kCore);
+        for (int frame = 0; frame < frames; ++frame) {
+            if (!game.PlayFrame()) return 1;
+        }
+    } catch (const mora::CMoraException& exception) {
+        std::fprintf(stderr, "%s\n", exception.ErrorText().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// The engines' message boxes, printed at the end: under an X server a box would otherwise wait
+// for a click that never comes.
+void PrintBoxes(const win32_testing::MessageBoxCapture& boxes) {
+    for (const auto& box : boxes.Boxes()) std::fprintf(stderr, "%s\n%s\n", box.caption.c_str(), box.text.c_str());
+}
+
+int Run(int argc, char** argv) {
+    if (argc == 2 && std::strncmp(argv[1], "--frames=", 9) == 0) return RunFrames(std::atoi(argv[1] + 9));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!bench::PrepareEngineProcess(MORA_RUN_DIR)) return 1;
+    win32_testing::MessageBoxCapture boxes;
+    const int exitCode = Run(argc, argv);
+    PrintBoxes(boxes);
+    return exitCode;
+}
