@@ -43,6 +43,22 @@ EResult CMeshManager::FindMesh(const std::string& file, std::uint32_t groupID, C
     return kOK;
 }
 
+// A mesh found for the first time is filled by `fill`; one whose filling failed, by a result or a
+// throw, is given back at once: it holds nothing.
+template <class Fill>
+EResult CMeshManager::FillOnce(CMesh* found, Fill fill) {
+    if (found->IsLoaded()) return kOK;
+    EResult result = kOK;
+    try {
+        result = fill();
+    } catch (...) {
+        resources_->ReleaseResource(found);
+        throw;
+    }
+    if (result != kOK) resources_->ReleaseResource(found);
+    return result;
+}
+
 EResult CMeshManager::ImportMesh(const std::string& file, std::uint32_t groupID, IMesh** mesh) {
     return VEKT_GUARD("vekt::CMeshManager::ImportMesh", [&] {
         if (mesh == nullptr) VEKT_FATAL("Invalid parameter");
@@ -52,20 +68,7 @@ EResult CMeshManager::ImportMesh(const std::string& file, std::uint32_t groupID,
             std::cout << "Can't find/load mesh: " << file << std::endl;
             return kResourceNotFound;
         }
-        if (!found->IsLoaded()) {
-            // A mesh whose import failed is given back at once: it holds nothing.
-            EResult result = kOK;
-            try {
-                result = ImportInto(*found);
-            } catch (...) {
-                resources_->ReleaseResource(found);
-                throw;
-            }
-            if (result != kOK) {
-                resources_->ReleaseResource(found);
-                return result;
-            }
-        }
+        if (const EResult result = FillOnce(found, [&] { return ImportInto(*found); }); result != kOK) return result;
         *mesh = found;
         return kOK;
     });
@@ -83,19 +86,7 @@ EResult CMeshManager::LoadMesh(const std::string& file, std::uint32_t groupID, I
         CMesh* found = nullptr;
         if (const EResult result = FindMesh(file, groupID, &found); result != kOK) return result;
         if (found == nullptr) return kResourceNotFound;
-        if (!found->IsLoaded()) {
-            EResult result = kOK;
-            try {
-                result = found->Load();
-            } catch (...) {
-                resources_->ReleaseResource(found);
-                throw;
-            }
-            if (result != kOK) {
-                resources_->ReleaseResource(found);
-                return result;
-            }
-        }
+        if (const EResult result = FillOnce(found, [&] { return found->Load(); }); result != kOK) return result;
         *mesh = found;
         return kOK;
     });

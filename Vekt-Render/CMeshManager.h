@@ -31,6 +31,8 @@ private:
     // manager is returned as it is.
     EResult FindMesh(const std::string& file, std::uint32_t groupID, CMesh** mesh);
     EResult ImportInto(CMesh& mesh);
+    template <class Fill>
+    EResult FillOnce(CMesh* found, Fill fill);
 
     CResourceManager* resources_;
 };
