@@ -14,7 +14,8 @@
 // through SDL's offscreen driver and needs no display. Run both from the run folder as
 //   cd build/run && xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ../bin/GameFrameBench --benchmark_repetitions=5
 // `--frames=N` plays N passes on the core engine outside the benchmark library, for instruction
-// counts per frame (the set-up is outside the collection):
+// counts per frame (the set-up is outside the collection); `--irrlicht-frames=N` does the same on
+// Irrlicht (under an X server):
 //   valgrind --tool=callgrind --toggle-collect='*CGame::RunPass*' ../bin/GameFrameBench --frames=N
 //
 // Irrlicht finds fonts only as files in its media folders, and the game asks for "Comic Sans". The
@@ -211,9 +212,9 @@ BENCHMARK(IrrlichtFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTi
 BENCHMARK(CoreFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(IrrlichtFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
 
-int RunFrames(int frames) {
+int RunFrames(int engineType, int frames) {
     try {
-        CGameOnEngine game(mora::kCore);
+        CGameOnEngine game(engineType);
         for (int frame = 0; frame < frames; ++frame) {
             if (!game.PlayFrame()) return 1;
         }
@@ -231,7 +232,10 @@ void PrintBoxes(const win32_testing::MessageBoxCapture& boxes) {
 }
 
 int Run(int argc, char** argv) {
-    if (argc == 2 && std::strncmp(argv[1], "--frames=", 9) == 0) return RunFrames(std::atoi(argv[1] + 9));
+    if (argc == 2 && std::strncmp(argv[1], "--frames=", 9) == 0) return RunFrames(mora::kCore, std::atoi(argv[1] + 9));
+    if (argc == 2 && std::strncmp(argv[1], "--irrlicht-frames=", 18) == 0) {
+        return RunFrames(mora::kIrrlicht, std::atoi(argv[1] + 18));
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
