@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "MediaGeometry.h"
 #include "Platform/D3DX9/D3DX9Image.h"
@@ -137,21 +138,42 @@ TEST_F(MediaGenTest, SphereAndCubeAreCentredOnTheirOrigins) {
     for (const STriangle& triangle : cube.triangles) EXPECT_GT(Dot(triangle.FrontNormal(), triangle.Centre()), 0.0f);
 }
 
-// From both of the game's views the sky is all around, within the far distance, and every
-// polygon of it turns its drawn side to the camera.
-TEST_F(MediaGenTest, SkyEnclosesBothCamerasWithinTheFarDistance) {
+bool AnyHit(const SGeometry& model, const Point& origin, const Point& direction) {
+    return std::any_of(model.triangles.begin(), model.triangles.end(),
+                       [&](const STriangle& triangle) { return RayHits(origin, direction, triangle); });
+}
+
+// Directions evenly over the sphere, and a close ring just under the horizon, where the water's
+// rim meets the sky.
+std::vector<Point> DirectionsToProbe() {
+    std::vector<Point> directions = EvenDirections(400);
+    for (int step = 0; step < 360; step += 3) {
+        const float around = static_cast<float>(step) * 3.14159265f / 180.0f;
+        for (float down : {0.01f, 0.05f, 0.08f, 0.12f}) {
+            directions.push_back({std::cos(around), -down, std::sin(around)});
+        }
+    }
+    return directions;
+}
+
+// From both of the game's views the sky dome and the water close every direction, within the far
+// distance, and every polygon of the sky turns its drawn side to the camera. The sky leaves out
+// what the water hides: straight under the first view there is only water.
+TEST_F(MediaGenTest, SkyDomeAndWaterEncloseBothCamerasWithinTheFarDistance) {
     const SGeometry sky = Model("sky.x", kSkyPlace);
+    const SGeometry water = Model("water.x", kSceneryPlace);
     for (const Point& camera : {kViewOne, kViewTwo}) {
         for (const Point& vertex : sky.vertices) ASSERT_LT(Distance(vertex, camera), kFarDistance);
         for (const STriangle& triangle : sky.triangles) {
             ASSERT_GT(Dot(triangle.FrontNormal(), Subtract(camera, triangle.corners[0])), 0.0f);
         }
-        for (const Point& direction : EvenDirections(400)) {
-            const bool hit = std::any_of(sky.triangles.begin(), sky.triangles.end(),
-                                         [&](const STriangle& triangle) { return RayHits(camera, direction, triangle); });
-            EXPECT_TRUE(hit) << "no sky along (" << direction[0] << ", " << direction[1] << ", " << direction[2] << ")";
+        for (const Point& direction : DirectionsToProbe()) {
+            EXPECT_TRUE(AnyHit(sky, camera, direction) || AnyHit(water, camera, direction))
+                << "nothing along (" << direction[0] << ", " << direction[1] << ", " << direction[2] << ")";
         }
     }
+    EXPECT_TRUE(AnyHit(sky, kViewOne, {0.0f, 1.0f, 0.0f}));
+    EXPECT_FALSE(AnyHit(sky, kViewOne, {0.0f, -1.0f, 0.0f}));
 }
 
 // The island stays inside the arena and below the cubes, faces up, and has land around the

@@ -21,34 +21,37 @@ constexpr float kHalfPi = kPi / 2.0f;
 constexpr float kSphereRadius = 10.0f;
 constexpr float kCubeHalfWidth = 2.0f;
 constexpr float kSkyRadius = 2000.0f;
+// How far below the arena's water line the sky reaches.
+constexpr float kSkySkirtDepth = 150.0f;
 
 // A vertex of a globe from its unit direction outwards and its place on the globe's map: u around
 // from 0 to 1, v from the top ring (0) to the bottom ring (1).
 using GlobeVertex = std::function<SVertex(const Vector3& direction, float u, float v)>;
 
 // A globe of `columns` columns through the given latitudes, which run from the north pole (π/2)
-// down to the south pole (−π/2). The seam and the poles repeat their vertices per column, so
-// every column has its own texture coordinates. Polygons face outwards, or inwards for a globe
-// seen from inside.
+// down towards the south pole (−π/2); a globe whose last latitude is above the south pole is open
+// there. The seam and the poles repeat their vertices per column, so every column has its own
+// texture coordinates. Polygons face outwards, or inwards for a globe seen from inside.
 void AddGlobe(CMeshBuilder& mesh, int columns, const std::vector<float>& latitudes, bool facingInwards,
               const GlobeVertex& vertexAt, std::uint32_t material) {
     const std::size_t rows = latitudes.size();
+    const auto pole = [&latitudes](std::size_t row) { return std::abs(latitudes[row]) > kHalfPi - 1e-4f; };
     const std::uint32_t first = mesh.NumVertices();
     const auto at = [first, columns](std::size_t row, int column) {
         return first + static_cast<std::uint32_t>(row * static_cast<std::size_t>(columns + 1) +
                                                   static_cast<std::size_t>(column));
     };
     for (std::size_t row = 0; row < rows; ++row) {
-        const bool pole = row == 0 || row + 1 == rows;
+        const bool atPole = pole(row);
         const float v = static_cast<float>(row) / static_cast<float>(rows - 1);
         for (int column = 0; column <= columns; ++column) {
             // A pole vertex sits under the middle of its column.
-            const float u = (static_cast<float>(column) + (pole ? 0.5f : 0.0f)) / static_cast<float>(columns);
+            const float u = (static_cast<float>(column) + (atPole ? 0.5f : 0.0f)) / static_cast<float>(columns);
             const float longitude = 2.0f * kPi * u;
             const float latitude = latitudes[row];
             const Vector3 direction{std::cos(latitude) * std::cos(longitude), std::sin(latitude),
                                     std::cos(latitude) * std::sin(longitude)};
-            mesh.AddVertex(vertexAt(pole ? Vector3{0.0f, latitude > 0.0f ? 1.0f : -1.0f, 0.0f} : direction, u, v));
+            mesh.AddVertex(vertexAt(atPole ? Vector3{0.0f, latitude > 0.0f ? 1.0f : -1.0f, 0.0f} : direction, u, v));
         }
     }
     const float side = facingInwards ? -1.0f : 1.0f;
@@ -58,9 +61,9 @@ void AddGlobe(CMeshBuilder& mesh, int columns, const std::vector<float>& latitud
             const float longitude = 2.0f * kPi * (static_cast<float>(column) + 0.5f) / static_cast<float>(columns);
             const Vector3 facing{side * std::cos(latitude) * std::cos(longitude), side * std::sin(latitude),
                                  side * std::cos(latitude) * std::sin(longitude)};
-            if (row == 0) {
-                mesh.AddPolygon({at(0, column), at(1, column), at(1, column + 1)}, facing, material);
-            } else if (row + 2 == rows) {
+            if (pole(row)) {
+                mesh.AddPolygon({at(row, column), at(row + 1, column), at(row + 1, column + 1)}, facing, material);
+            } else if (pole(row + 1)) {
                 mesh.AddPolygon({at(row, column), at(row, column + 1), at(row + 1, column)}, facing, material);
             } else {
                 mesh.AddPolygon({at(row, column), at(row, column + 1), at(row + 1, column + 1), at(row + 1, column)},
@@ -148,16 +151,18 @@ std::string SkyModel() {
     // above the sky's own centre. One ring runs along that point's horizon, so the texture's
     // horizon falls on an edge of the model rather than across its polygons.
     const float horizon = std::asin(kSkyDepth / kSkyRadius);
+    // A dome: below the horizon the water hides the sky, so only a skirt reaches down past the
+    // water's rim. Drawing a hidden lower half would cost a screenful of texturing per frame
+    // wherever the sky is drawn before the water.
+    const float skirt = std::asin((kSkyDepth - kSkySkirtDepth) / kSkyRadius);
     std::vector<float> latitudes;
     AppendLatitudes(latitudes, kHalfPi, horizon, 14);
-    AppendLatitudes(latitudes, horizon, -kHalfPi, 8);
-    const auto vertexAt = [](const Vector3& direction, float u, float) {
+    AppendLatitudes(latitudes, horizon, skirt, 2);
+    const auto vertexAt = [](const Vector3& direction, float, float) {
         SVertex vertex;
         vertex.position = {kSkyRadius * direction[0], kSkyRadius * direction[1], kSkyRadius * direction[2]};
         vertex.normal = {-direction[0], -direction[1], -direction[2]};
-        Vector3 seen{vertex.position[0], vertex.position[1] - kSkyDepth, vertex.position[2]};
-        // Straight down has no way round: the bottom pole's vertices keep their column's.
-        if (direction[1] < -0.999f) seen = {std::cos(2.0f * kPi * u), -1000.0f, std::sin(2.0f * kPi * u)};
+        const Vector3 seen{vertex.position[0], vertex.position[1] - kSkyDepth, vertex.position[2]};
         vertex.uv = SkyTextureCoordinates(seen);
         return vertex;
     };
