@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
 
 #include "tools/mediagen/Media.h"
 
@@ -17,11 +18,23 @@ bool Save(const std::filesystem::path& path, const std::string& contents) {
     return static_cast<bool>(file);
 }
 
+constexpr const char* kUsage = "usage: mediagen FOLDER\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: mediagen FOLDER\n";
+    const std::string argument = argc == 2 ? argv[1] : "";
+    if (argument == "--help" || argument == "-h") {
+        std::cout << kUsage;
+        return 0;
+    }
+    // A folder whose name starts with '-' can still be given as ./-name.
+    if (!argument.empty() && argument[0] == '-') {
+        std::cerr << "mediagen: unknown option " << argument << "\n" << kUsage;
+        return 2;
+    }
+    if (argument.empty()) {
+        std::cerr << kUsage;
         return 2;
     }
     const std::filesystem::path folder(argv[1]);
