@@ -73,7 +73,7 @@ mora::IMesh* CGame::LoadMesh(const std::string& fileName) {
     mora::IMesh* mesh = engine_->LoadMesh(fileName);
     if (mesh == nullptr) {
         MORA_THROW("Cannot load mesh " + fileName + " from " + kMediaFolder +
-                   ": start the game in the run folder (build/run), where its media are");
+                   ": start the game in the run folder (build/run), where its media and shaders are");
     }
     return mesh;
 }

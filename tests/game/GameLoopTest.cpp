@@ -366,7 +366,7 @@ TEST(GameLoop, MissingMeshIsReportedByName) {
     fake::CFakeEngine engine;
     engine.FailToLoad("sky.x");
     CGame game(&engine);
-    EXPECT_MORA(game.Setup(), "Cannot load mesh sky.x from ./media: start the game in the run folder (build/run), where its media are");
+    EXPECT_MORA(game.Setup(), "Cannot load mesh sky.x from ./media: start the game in the run folder (build/run), where its media and shaders are");
 }
 
 TEST(GameLoop, NeedsAnEngineAndASetup) {
