@@ -9,8 +9,8 @@
 // everything else draws (buffers, textures, render buckets, meshes) and the resource manager.
 //
 // A frame is ClearBackBuffer, StartRender, drawing, FinishRender, FlipBackBuffer. A device that
-// reports kDeviceLost is reset by the next ClearBackBuffer or StartRender. While a start or reset is in progress,
-// re-entrant calls (from window messages) answer kDeviceBusy.
+// reports kDeviceLost is reset by the next ClearBackBuffer or StartRender. While a start or reset
+// is in progress, re-entrant calls (from window messages) answer kDeviceBusy.
 
 #include <cstdint>
 #include <string>

@@ -28,13 +28,13 @@ int main(int argc, char** argv) {
         std::cout << kUsage;
         return 0;
     }
-    // A folder whose name starts with '-' can still be given as ./-name.
-    if (!argument.empty() && argument[0] == '-') {
-        std::cerr << "mediagen: unknown option " << argument << "\n" << kUsage;
-        return 2;
-    }
     if (argument.empty()) {
         std::cerr << kUsage;
+        return 2;
+    }
+    // A folder whose name starts with '-' can still be given as ./-name.
+    if (argument[0] == '-') {
+        std::cerr << "mediagen: unknown option " << argument << "\n" << kUsage;
         return 2;
     }
     const std::filesystem::path folder(argv[1]);
