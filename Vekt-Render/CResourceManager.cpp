@@ -1,9 +1,12 @@
 #include "Vekt-Render/CResourceManager.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "Platform/Win32/Path.h"
+#include "Vekt-Render/FileSystemPath.h"
 
 namespace vekt {
 
@@ -24,6 +27,51 @@ bool HasExtension(const std::string& file) {
 }
 
 bool FileExists(const std::string& path) { return PathFileExistsA(path.c_str()) != FALSE; }
+
+// The last part of a name written on any system: after its last backslash or slash, and after a
+// drive letter ("C:wood.jpg"). Empty when that is no plain file name.
+std::string LastNamePart(const std::string& file) {
+    const auto separator = file.find_last_of("\\/");
+    std::string part = separator == std::string::npos ? file : file.substr(separator + 1);
+    const char letter = static_cast<char>(part.empty() ? 0 : part[0] | 0x20);
+    const bool drive =
+        separator == std::string::npos && part.size() > 2 && part[1] == ':' && letter >= 'a' && letter <= 'z';
+    if (drive) part.erase(0, 2);
+    if (part == "." || part == ".." || part.find('\0') != std::string::npos) return std::string();
+    return part;
+}
+
+// Letter case of A to Z only: whatever the locale, a name matches the same files.
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool IsRegularFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(FileSystemPath(path), error);
+}
+
+// folder + name when that is a regular file.
+std::string FileInFolder(const std::string& folder, const std::string& name) {
+    return IsRegularFile(folder + name) ? folder + name : std::string();
+}
+
+// folder + the first name in byte order, of the regular files in folder, that matches name but for
+// letter case.
+std::string FileInFolderIgnoringCase(const std::string& folder, const std::string& name) {
+    std::error_code error;
+    const std::filesystem::path listed = folder.empty() ? "." : FileSystemPath(folder);
+    std::string best;
+    std::filesystem::directory_iterator entry(listed, error);
+    for (const std::filesystem::directory_iterator end; !error && entry != end; entry.increment(error)) {
+        const std::string candidate = entry->path().filename().string();
+        if (!SameNameIgnoringCase(candidate, name) || (!best.empty() && candidate >= best)) continue;
+        if (IsRegularFile(folder + candidate)) best = candidate;
+    }
+    return best.empty() ? std::string() : folder + best;
+}
 
 }  // namespace
 
@@ -119,6 +167,29 @@ std::string CResourceManager::FindResourceFile(const std::string& type, const st
     return VEKT_GUARD("vekt::CResourceManager::FindResourceFile", [&] {
         const auto found = types_.find(type);
         return found == types_.end() ? std::string() : ResolveFile(found->second, file);
+    });
+}
+
+std::string CResourceManager::FindModelFileElsewhere(const std::string& type, const std::string& file,
+                                                     const std::string& modelFolder) const {
+    return VEKT_GUARD("vekt::CResourceManager::FindModelFileElsewhere", [&] {
+        const auto found = types_.find(type);
+        const std::string part = LastNamePart(file);
+        if (found == types_.end() || part.empty()) return std::string();
+        const SResourceType& entry = found->second;
+        const std::string name = HasExtension(part) ? part : part + entry.defaultExtension;
+
+        const bool separated = modelFolder.empty() || modelFolder.back() == '/' || modelFolder.back() == '\\';
+        std::vector<std::string> folders{separated ? modelFolder : modelFolder + '\\'};
+        folders.insert(folders.end(), entry.folders.begin(), entry.folders.end());
+        folders.insert(folders.end(), generalFolders_.begin(), generalFolders_.end());
+        for (const auto lookIn : {&FileInFolder, &FileInFolderIgnoringCase}) {
+            for (const std::string& folder : folders) {
+                std::string path = lookIn(folder, name);
+                if (!path.empty()) return path;
+            }
+        }
+        return std::string();
     });
 }
 

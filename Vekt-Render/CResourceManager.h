@@ -62,6 +62,17 @@ public:
     // the file is found nowhere.
     std::string FindResourceFile(const std::string& type, const std::string& file) const;
 
+    // For a file that a model names and FindResourceFile does not find, as models made on other
+    // systems name them ("C:\\models\\data\\Wood.JPG" for a wood.jpg beside the model): looks
+    // for the name's last part, after its last backslash or slash and any drive letter, in
+    // modelFolder, then the type's folders, then the general folders; first as spelt, and only
+    // when no folder has that, regardless of letter case (of A to Z; the first such name in byte
+    // order when a folder has several). Only regular files are taken, and only by a plain name
+    // inside those folders: a last part that is empty, "." or ".." is looked for nowhere. The path
+    // found, or an empty string.
+    std::string FindModelFileElsewhere(const std::string& type, const std::string& file,
+                                       const std::string& modelFolder) const;
+
     // The resource for (type, resolved file, param, id), shared with earlier equal requests; null
     // when the type is not registered, the file is not found or the resource cannot be made.
     CResource* GetResource(const std::string& type, const std::string& file, std::int32_t param, std::uint32_t id);

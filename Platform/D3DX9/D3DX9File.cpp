@@ -181,6 +181,7 @@ const char* GeneralReason(HRESULT result) {
 template <class TCall>
 HRESULT Reported(TCall call) {
     xfile::ClearLastFailure();
+    xfile::ClearLastWarnings();
     const HRESULT result = call();
     if (SUCCEEDED(result)) {
         xfile::ClearLastFailure();  // reasons met on the way to a success were not the end of it

@@ -26,10 +26,10 @@ EPrimitive PrimitiveFromToken(std::uint16_t token) {
     case kTokenUChar: return EPrimitive::UChar;
     case kTokenSWord: return EPrimitive::SWord;
     case kTokenSDWord: return EPrimitive::SDWord;
-    case kTokenLPStr: return EPrimitive::String;
-    case kTokenVoid:
+    case kTokenLPStr:
     case kTokenUnicode:
-    case kTokenCString: return EPrimitive::Unsupported;
+    case kTokenCString: return EPrimitive::String;
+    case kTokenVoid: return EPrimitive::Unsupported;
     default: return EPrimitive::None;
     }
 }

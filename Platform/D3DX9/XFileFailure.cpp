@@ -14,8 +14,19 @@ struct SFailure {
 
 // One record per thread, as with GetLastError: readers on different threads do not mix.
 thread_local SFailure tLastFailure;
+thread_local std::vector<std::string> tLastWarnings;
 
 }  // namespace
+
+const std::vector<std::string>& LastWarnings() { return tLastWarnings; }
+
+void ClearLastWarnings() { tLastWarnings.clear(); }
+
+void Warn(std::string warning) {
+    if (std::find(tLastWarnings.begin(), tLastWarnings.end(), warning) == tLastWarnings.end()) {
+        tLastWarnings.push_back(std::move(warning));
+    }
+}
 
 const std::string& LastFailure() { return tLastFailure.text; }
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Platform/Win32/Win32Types.h"
 
@@ -23,6 +24,13 @@ const std::string& LastFailure();
 // Forgets the last failure, so that a caller can tell whether the next call records one.
 void ClearLastFailure();
 
+// What the last ID3DXFile::CreateEnumObject or RegisterTemplates call on this thread accepted
+// although the file spells it otherwise than the format does (a standard template's name in
+// another letter case), one line for each such spelling, in the order first met; empty before any
+// call. Files that older exporters wrote load, and whoever reads them can still be told.
+const std::vector<std::string>& LastWarnings();
+void ClearLastWarnings();
+
 // For the reader itself.
 
 // No place in the file is known for the failure.
@@ -32,6 +40,9 @@ constexpr std::uint64_t kNowhere = UINT64_MAX;
 // so that error sites read `return Refuse(D3DXFERR_PARSEERROR, "...", offset)`. A later Refuse
 // replaces the record: the failure that ends the reading is the one that counts.
 HRESULT Refuse(HRESULT code, std::string reason, std::uint64_t offset = kNowhere);
+
+// Records a warning of the kind LastWarnings lists, unless the same text is recorded already.
+void Warn(std::string warning);
 
 // The offset of the recorded failure, or kNowhere.
 std::uint64_t FailureOffset();

@@ -9,7 +9,11 @@ namespace xfile {
 
 namespace {
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+bool SameWordIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
@@ -19,10 +23,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     }
     return true;
 }
-
-bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
 
 HRESULT ReadHeader(const std::uint8_t* data, std::size_t size, SHeader& header) {
     constexpr const char* kShortHeader = "the file ends inside its 16-byte header";
@@ -77,8 +77,8 @@ constexpr std::array<std::pair<std::string_view, EPrimitive>, 17> kKeywords{{
         {"SDWORD", EPrimitive::SDWord},
         {"STRING", EPrimitive::String},
         {"LPSTR", EPrimitive::String},
-        {"UNICODE", EPrimitive::Unsupported},
-        {"CSTRING", EPrimitive::Unsupported},
+        {"CSTRING", EPrimitive::String},
+        {"UNICODE", EPrimitive::String},
         {"ULONGLONG", EPrimitive::Unsupported},
         {"BINARY", EPrimitive::Unsupported},
         {"BINARY_RESOURCE", EPrimitive::Unsupported},
@@ -89,7 +89,7 @@ constexpr std::array<std::pair<std::string_view, EPrimitive>, 17> kKeywords{{
 
 EPrimitive PrimitiveFromKeyword(std::string_view word) {
     for (const auto& [keyword, primitive] : kKeywords) {
-        if (EqualsIgnoringCase(word, keyword)) return primitive;
+        if (SameWordIgnoringCase(word, keyword)) return primitive;
     }
     return EPrimitive::None;
 }

@@ -35,8 +35,10 @@ struct SHeader {
 // Reads the 16-byte header ("xof 0303txt 0032" and its variants).
 HRESULT ReadHeader(const std::uint8_t* data, std::size_t size, SHeader& header);
 
-// Member types a template may declare. Unsupported ones (UNICODE, CSTRING, ...) may be declared
-// but data using them cannot be read.
+// Member types a template may declare. The format's three string types (STRING, also spelt LPSTR,
+// CSTRING and UNICODE) are one String: each is written as a quoted string in text and a string
+// token in binary, and packs inline and zero-terminated, as the file spells it. Unsupported ones
+// (ULONGLONG, BINARY, ...) may be declared but data using them cannot be read.
 enum class EPrimitive : std::uint8_t {
     None,  // the member is a template
     Word,
@@ -51,6 +53,9 @@ enum class EPrimitive : std::uint8_t {
     String,
     Unsupported,
 };
+
+// Whether two words are the same but for the letter case of A to Z.
+bool SameWordIgnoringCase(std::string_view a, std::string_view b);
 
 // The primitive a text keyword names (case-insensitive), or None.
 EPrimitive PrimitiveFromKeyword(std::string_view word);

@@ -64,7 +64,8 @@ bool NameText(const SToken& token, std::string_view& name) {
 template <class TLexer>
 class CParser {
 public:
-    CParser(TLexer& lexer, CXFileDocument& document) : m_lexer(lexer), m_document(document) {}
+    CParser(TLexer& lexer, CXFileDocument& document)
+        : m_lexer(lexer), m_document(document), m_registered(document.templates.Count()) {}
 
     HRESULT Parse() {
         for (;;) {
@@ -93,6 +94,20 @@ private:
     }
     HRESULT Unexpected(const std::string& expected, const SToken& found) const {
         return Fail("expected " + expected + ", found " + DescribeToken(found));
+    }
+
+    // A template by the name a file gives it. Older exporters spell some standard names in
+    // another letter case (TextureFileName): a name that matches no template as spelt is taken
+    // as the registered template it matches regardless of case, with a warning; a name the file
+    // itself declares must be spelt as declared.
+    const STemplate* FindTemplate(std::string_view name, std::uint32_t& index) const {
+        const STemplate* found = m_document.templates.Find(name, &index);
+        if (found != nullptr) return found;
+        found = m_document.templates.FindInOtherCase(name, m_registered, &index);
+        if (found != nullptr) {
+            Warn("template " + Printable(name) + " is read as the standard " + Printable(found->name));
+        }
+        return found;
     }
 
     HRESULT Expect(EToken kind, SToken& token) {
@@ -157,7 +172,7 @@ private:
         if (type.kind == EToken::Type) {
             member.primitive = type.primitive;
         } else if (type.kind == EToken::Name) {
-            if (m_document.templates.Find(type.text, &member.templateIndex) == nullptr) {
+            if (FindTemplate(type.text, member.templateIndex) == nullptr) {
                 return Fail("unknown template " + Printable(type.text) + " as a member type");
             }
         } else {
@@ -261,7 +276,7 @@ private:
     HRESULT ParseObject(std::string_view templateName, unsigned depth, std::uint32_t parentTemplate, std::uint32_t& index) {
         if (depth > kMaxObjectNesting) return Fail("nesting deeper than " + std::to_string(kMaxObjectNesting));
         std::uint32_t templateIndex = 0;
-        const STemplate* definition = m_document.templates.Find(templateName, &templateIndex);
+        const STemplate* definition = FindTemplate(templateName, templateIndex);
         if (definition == nullptr) return Fail("unknown template " + Printable(templateName));
         if (parentTemplate != kNoTemplate &&
             !m_document.templates.AllowsChild(m_document.templates.At(parentTemplate), *definition)) {
@@ -472,6 +487,7 @@ private:
 
     TLexer& m_lexer;
     CXFileDocument& m_document;
+    const std::uint32_t m_registered;  // templates known before the file's own declarations
     std::vector<std::int64_t> m_memberValues;
     std::vector<std::uint32_t> m_childStack;
 };

@@ -39,6 +39,15 @@ const STemplate* CTemplateRegistry::Find(std::string_view name, std::uint32_t* i
     return &m_templates[found->second];
 }
 
+const STemplate* CTemplateRegistry::FindInOtherCase(std::string_view name, std::uint32_t among,
+                                                    std::uint32_t* index) const {
+    const std::uint32_t count = std::min(among, Count());
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (SameWordIgnoringCase(m_templates[i].name, name)) return Find(m_templates[i].name, index);
+    }
+    return nullptr;
+}
+
 HRESULT CTemplateRegistry::Add(STemplate definition) {
     std::uint32_t nesting = 1;
     std::uint64_t minimumValues = 0;

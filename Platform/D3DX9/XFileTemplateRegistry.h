@@ -58,6 +58,9 @@ class CTemplateRegistry {
 public:
     // Looks a template up by name (the newest definition).
     const STemplate* Find(std::string_view name, std::uint32_t* index = nullptr) const;
+    // Looks up, when no template has the name as spelt, one of the first `among` templates whose
+    // name differs from it only in letter case, and gives the newest definition of that name.
+    const STemplate* FindInOtherCase(std::string_view name, std::uint32_t among, std::uint32_t* index = nullptr) const;
     const STemplate& At(std::uint32_t index) const { return m_templates[index]; }
     std::uint32_t Count() const { return static_cast<std::uint32_t>(m_templates.size()); }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "Platform/D3DX9/D3DX9Image.h"
+#include "Platform/D3DX9/XFileFailure.h"
 #include "Platform/D3DX9/XFileTemplates.h"
 #include "Vekt-Common/Interface/Exceptions.h"
 #include "Vekt-Common/Interface/Log.h"
@@ -307,6 +308,7 @@ void CImportXFile::Clear() {
     subMeshes_.clear();
     meshesByData_.clear();
     materials_.clear();
+    foundTextureFiles_.clear();
 }
 
 EResult CImportXFile::ImportFile(const std::string& path) {
@@ -321,7 +323,10 @@ EResult CImportXFile::ImportFile(const std::string& path) {
             CComRef<ID3DXFileEnumObject> enumObject;
             result = GetXFileEnumerator(file.Get(), path, enumObject.Out());
             if (result != kOK) return result;
+            // What the reader let pass though the file spells it otherwise than the format does.
+            for (const std::string& warning : xfile::LastWarnings()) gLog.Warn(4, ("X-File " + warning).c_str());
             result = ParseXFile(enumObject.Get());
+            if (result == kOK) LocateTextureFiles(path);
         } catch (const std::bad_alloc&) {
             result = kOutOfMemory;
         } catch (...) {
@@ -947,7 +952,9 @@ void CImportXFile::GetMaterial(std::uint32_t index, SMaterial& material) const {
             return;
         }
         state.SetNumTextures(1);
-        material.textureStages.push_back(STextureStage{source.textureFile, nullptr});
+        const std::string& found = foundTextureFiles_[index];
+        const std::string& textureFile = found.empty() ? source.textureFile : found;
+        material.textureStages.push_back(STextureStage{textureFile, nullptr});
         state.SetStageTexCoordSet(0, 0);
         state.SetStageFlag(0, 0);
         state.SetStageColourOp(0, 2);
@@ -959,13 +966,31 @@ void CImportXFile::GetMaterial(std::uint32_t index, SMaterial& material) const {
                 break;
             }
         }
-        if (chosen == nullptr && IsAlphaImage(source.textureFile)) chosen = &kAlphaImage;
+        if (chosen == nullptr && IsAlphaImage(textureFile)) chosen = &kAlphaImage;
         if (chosen == nullptr) return;
         state.SetCullMode(chosen->cullMode);
         state.SetAlphaTest(chosen->alphaTest);
         if (chosen->alphaTest != 0) state.SetAlphaRef(chosen->alphaRef);
         state.SetBlendMode(chosen->blendMode);
     });
+}
+
+// Models made on other systems name their textures by paths of those systems, or in another
+// letter case than the files have here. A texture not found as named is looked for by the last
+// part of its name beside the model and in the resource folders, and the file found is the one the
+// material loads; the log says which.
+void CImportXFile::LocateTextureFiles(const std::string& path) {
+    foundTextureFiles_.assign(materials_.size(), std::string());
+    if (resourceManager_ == nullptr) return;
+    const std::size_t separator = path.find_last_of("\\/");
+    const std::string modelFolder = separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+    for (std::size_t i = 0; i < materials_.size(); ++i) {
+        const std::string& named = materials_[i].textureFile;
+        if (named.empty() || !resourceManager_->FindResourceFile("Texture", named).empty()) continue;
+        foundTextureFiles_[i] = resourceManager_->FindModelFileElsewhere("Texture", named, modelFolder);
+        if (foundTextureFiles_[i].empty()) continue;
+        gLog.Warn(4, ("Texture " + named + " of X-File found as " + foundTextureFiles_[i]).c_str());
+    }
 }
 
 bool CImportXFile::IsAlphaImage(const std::string& textureFile) const {

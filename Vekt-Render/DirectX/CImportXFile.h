@@ -177,6 +177,7 @@ private:
     EResult ProcessBones();
     std::string_view FrameName(std::uint32_t frame) const;
 
+    void LocateTextureFiles(const std::string& path);
     bool IsAlphaImage(const std::string& textureFile) const;
 
     CResourceManager* resourceManager_;
@@ -190,6 +191,9 @@ private:
     // it is while the file is read, and no two objects that have data start at one address.
     std::unordered_map<const void*, std::uint32_t> meshesByData_;
     std::vector<SXFileMaterial> materials_;
+    // For each global material, the file its texture was found as when not found as named (see
+    // LocateTextureFiles); empty otherwise.
+    std::vector<std::string> foundTextureFiles_;
 };
 
 }  // namespace vekt

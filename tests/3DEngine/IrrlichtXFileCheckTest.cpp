@@ -115,6 +115,21 @@ TEST_F(IrrlichtXFileCheckTest, AFileRepeatingTheStandardTemplatesLoads) {
     EXPECT_EQ(mesh->GetNumVertices(), 3);
 }
 
+TEST_F(IrrlichtXFileCheckTest, FilesAsOtherExportersWriteThemPassTheCheck) {
+    // TextureFileName for the standard TextureFilename, and SkinWeights declared again with a
+    // CSTRING bone name, as older exporters write them: Irrlicht reads both.
+    const std::string textureFileName =
+        Triangle("1; 3;0,1,2;;", "MeshMaterialList { 1; 1; 0;; Material { 1.0;1.0;1.0;1.0;; 20.0; 0.0;0.0;0.0;; "
+                                 "0.0;0.0;0.0;; TextureFileName { \"\"; } } }");
+    for (const std::string& path : {Write("texture-file-name.x", textureFileName),
+                                    std::string(MORA_TEST_DATA_DIR "/import/tall-character.x")}) {
+        std::string printed;
+        mora::IMesh* mesh = Load(path, printed);
+        ASSERT_NE(mesh, nullptr) << path << ": " << printed;
+        EXPECT_GT(mesh->GetNumTriangles(), 0) << path;
+    }
+}
+
 // Irrlicht's loader asks for its vertices in one block of 36 bytes a vertex: with blocks of 2 MB
 // and more failing, a file of 100,000 vertices passes the front end's check, whose largest block
 // is 12 bytes a vertex, and runs out inside Irrlicht. The test runs in a process of its own:

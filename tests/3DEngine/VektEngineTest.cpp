@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -184,6 +185,29 @@ TEST_F(VektEngineTest, AMeshRefusedByAnotherEngineStaysUsable) {
     ASSERT_NE(mesh->CreateModel(0, 0, 3), nullptr);
     EXPECT_TRUE(ColourNear(Centre(Frame()), kBlue));
     engine->RemoveMesh(mesh);
+}
+
+TEST_F(VektEngineTest, AModelNamingItsTexturesAsAnotherSystemDidShowsThem) {
+    // Two quads facing the camera: red.png named by a Windows path, green.png in capitals.
+    fs::create_directories("models");
+    ASSERT_TRUE(test_images::WritePngFile("models/red.png", 4, 4, [](unsigned, unsigned) { return 0xFFFF0000u; }));
+    ASSERT_TRUE(test_images::WritePngFile("models/green.png", 4, 4, [](unsigned, unsigned) { return 0xFF00FF00u; }));
+    const std::string material = "Material { 1.0;1.0;1.0;1.0;; 20.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"";
+    std::ofstream("models/quads.x")
+        << "xof 0303txt 0032\nMesh { 8; -1.5;-0.5;0.0;, -0.5;-0.5;0.0;, -0.5;0.5;0.0;, -1.5;0.5;0.0;, "
+           "0.5;-0.5;0.0;, 1.5;-0.5;0.0;, 1.5;0.5;0.0;, 0.5;0.5;0.0;; 2; 4;0,3,2,1;, 4;4,7,6,5;; "
+           "MeshTextureCoords { 8; 0.0;1.0;, 1.0;1.0;, 1.0;0.0;, 0.0;0.0;, 0.0;1.0;, 1.0;1.0;, 1.0;0.0;, 0.0;0.0;; } "
+           "MeshMaterialList { 2; 2; 0, 1;; "
+        << material << "C:\\\\Users\\\\artist\\\\textures\\\\red.png\"; } } " << material << "GREEN.PNG\"; } } } }\n";
+
+    mora::IMesh* mesh = engine->LoadMesh("models/quads.x");
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(mesh->CreateModel(0, 0, 4), nullptr);
+    const vekt::SPicture picture = Frame();
+    const auto reddish = [](std::uint32_t pixel) { return ColourNear(pixel, 0xFF0000, 40); };
+    const auto greenish = [](std::uint32_t pixel) { return ColourNear(pixel, 0x00FF00, 40); };
+    EXPECT_GT(CountPixels(picture, 0, 0, kWidth / 2, kHeight, reddish), 1000);
+    EXPECT_GT(CountPixels(picture, kWidth / 2, 0, kWidth, kHeight, greenish), 1000);
 }
 
 TEST_F(VektEngineTest, AFailedLoadUsesNoMeshID) {

@@ -15,7 +15,7 @@ enum : std::uint16_t {
     kName = 1, kString = 2, kGuid = 5, kIntegerList = 6, kFloatList = 7,
     kOBrace = 10, kCBrace = 11, kOBracket = 14, kCBracket = 15, kDot = 18, kComma = 19, kSemicolon = 20,
     kTemplate = 31, kWord = 40, kDWord = 41, kFloat = 42, kDouble = 43, kChar = 44, kUChar = 45,
-    kSWord = 46, kSDWord = 47, kLPStr = 49, kArray = 52,
+    kSWord = 46, kSDWord = 47, kLPStr = 49, kUnicode = 50, kCString = 51, kArray = 52,
 };
 
 class CWriter {
@@ -103,6 +103,7 @@ std::uint16_t TypeToken(const std::string& word) {
     static const std::pair<const char*, std::uint16_t> kTypes[] = {
         {"WORD", kWord}, {"DWORD", kDWord}, {"FLOAT", kFloat}, {"DOUBLE", kDouble}, {"CHAR", kChar},
         {"UCHAR", kUChar}, {"BYTE", kUChar}, {"SWORD", kSWord}, {"SDWORD", kSDWord}, {"STRING", kLPStr},
+        {"CSTRING", kCString}, {"UNICODE", kUnicode},
     };
     std::string upper = word;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

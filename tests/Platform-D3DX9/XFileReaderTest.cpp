@@ -13,6 +13,7 @@
 #include "Platform/D3DX9/D3DX9File.h"
 #include "Platform/D3DX9/XFileFailure.h"
 #include "Platform/D3DX9/XFileParser.h"
+#include "Platform/D3DX9/XFileTemplateCheck.h"
 #include "Platform/D3DX9/XFileTemplates.h"
 #include "XFileDocumentSupport.h"
 #include "XFileEncode.h"
@@ -130,8 +131,8 @@ std::vector<SMalformed> MalformedTexts() {
          "line 2, column 67: array size n names no earlier member of template T"},
         {"array sized by a float", h + "template T { " + id + " FLOAT n; array DWORD a[n]; }", D3DXFERR_PARSEERROR,
          "line 2, column 76: array size n is not a single integer member"},
-        {"unsupported member type used", h + "template T { " + id + " UNICODE u; } T { \"x\"; }", D3DXFERR_PARSEERROR,
-         "line 2, column 70: member u is of a type the reader cannot read"},
+        {"unsupported member type used", h + "template T { " + id + " ULONGLONG u; } T { 1; }", D3DXFERR_PARSEERROR,
+         "line 2, column 72: member u is of a type the reader cannot read"},
         {"nesting too deep", h + "Frame {\n" + Repeated(" Frame {", 256) + " }", D3DXFERR_PARSEERROR,
          "line 3, column 2042: nesting deeper than 256"},
     };
@@ -286,6 +287,8 @@ TEST_F(XFileScene, EveryPrimitiveTypeAndArraySizedByMembersPacks) {
     put(std::int16_t{-32768});
     put(std::int32_t{INT32_MIN});
     putString("a string with spaces");
+    putString("a C string");
+    putString("unicode \xc3\xa9t\xc3\xa9");
     put(std::uint32_t{2});
     put(std::uint32_t{3});
     for (std::uint16_t v = 1; v <= 6; ++v) put(v);
@@ -582,6 +585,87 @@ TEST(XFileReader, TemplatesDeclaredInAFileServeOnlyThatFileUntilRegistered) {
     EXPECT_EQ(S_OK, file->RegisterEnumTemplates(first.Get()));
     CReleaser<ID3DXFileEnumObject> second;
     EXPECT_EQ(S_OK, file->CreateEnumObject(&usingMemory, D3DXF_FILELOAD_FROMMEMORY, second.Out()));
+}
+
+TEST(XFileReader, StandardTemplateNamesInAnotherCaseAreReadWithAWarning) {
+    const std::string material = "Material { 1.0;1.0;1.0;1.0;; 20.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; ";
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::string> warnings;  // one for each spelling, however often it is used
+    } cases[] = {
+        {"as older exporters spell it", kTextHeader + material + "TextureFileName { \"a.jpg\"; } }\n" + material +
+                                            "TextureFileName { \"b.jpg\"; } }\n",
+         {"template TextureFileName is read as the standard TextureFilename"}},
+        {"upper and lower case", kTextHeader + "FRAME F { frametransformmatrix { " + Repeated("0.0, ", 15) + "1.0;; } }\n",
+         {"template FRAME is read as the standard Frame",
+          "template frametransformmatrix is read as the standard FrameTransformMatrix"}},
+        {"as a member type", kTextHeader + "template Pair { <01234567-89AB-CDEF-0123-456789ABCDEF> VECTOR a; }\n"
+                                           "Pair p { 1.0; 2.0; 3.0; }\n",
+         {"template VECTOR is read as the standard Vector"}},
+        {"spelt as the standard", kTextHeader + material + "TextureFilename { \"a.jpg\"; } }\n", {}},
+    };
+    for (const auto& [what, text, warnings] : cases) {
+        CReleaser<ID3DXFileEnumObject> enumObject;
+        ASSERT_EQ(S_OK, ParseBytes(ToBytes(text), enumObject.Out())) << what;
+        EXPECT_EQ(warnings, xfile::LastWarnings()) << what;
+        // Objects are of the standard template: same GUID, same packed data.
+        CReleaser<ID3DXFileData> first;
+        ASSERT_EQ(S_OK, enumObject->GetChild(0, first.Out())) << what;
+        CReleaser<ID3DXFileData> child;
+        if (SUCCEEDED(first->GetChild(0, child.Out()))) {
+            const GUID expected = TypeOf(first.Get()) == TID_D3DRMMaterial ? TID_D3DRMTextureFilename
+                                                                             : TID_D3DRMFrameTransformMatrix;
+            EXPECT_TRUE(TypeOf(child.Get()) == expected) << what;
+        }
+    }
+
+    // A template the file declares is found only as declared; a name no template has in any case
+    // is unknown as before; a failure leaves no warning of an earlier file behind.
+    const std::string declared = kTextHeader + "template Pair { <01234567-89AB-CDEF-0123-456789ABCDEF> DWORD a; }\n";
+    const struct {
+        std::string text;
+        std::string reason;
+    } refused[] = {
+        {declared + "PAIR p { 1; }\n", "line 3, column 1: unknown template PAIR"},
+        {kTextHeader + "TextureFileNames { \"a.jpg\"; }\n", "line 2, column 1: unknown template TextureFileNames"},
+    };
+    for (const auto& [text, reason] : refused) {
+        EXPECT_EQ(D3DXFERR_PARSEERROR, ParseText(text)) << text;
+        EXPECT_EQ(reason, xfile::LastFailure());
+        EXPECT_TRUE(xfile::LastWarnings().empty()) << text;
+    }
+}
+
+TEST(XFileReader, AStandardTemplateRedeclaredWithAnotherStringTypeKeepsItsLayout) {
+    // Exporters redeclare SkinWeights with CSTRING where the standard set has STRING; every string
+    // type packs alike, so its data reads as the standard layout says.
+    const std::string text =
+        kTextHeader +
+        "template SkinWeights { <6F0D123B-BAD2-4167-A0D0-80224F25FABB> CSTRING transformNodeName; DWORD nWeights; "
+        "array DWORD vertexIndices[nWeights]; array FLOAT weights[nWeights]; Matrix4x4 matrixOffset; }\n"
+        "SkinWeights { \"Arm\"; 1; 0; 1.0; " + Repeated("0.0, ", 15) + "1.0;; }\n";
+    for (const bool binary : {false, true}) {
+        const Bytes bytes = binary ? TextToBinary(text) : ToBytes(text);
+        CReleaser<ID3DXFileEnumObject> enumObject;
+        ASSERT_EQ(S_OK, ParseBytes(bytes, enumObject.Out())) << binary;
+        CReleaser<ID3DXFileData> weights;
+        ASSERT_EQ(S_OK, enumObject->GetChild(0, weights.Out()));
+        SIZE_T size = 0;
+        const void* data = nullptr;
+        ASSERT_EQ(S_OK, weights->Lock(&size, &data));
+        ASSERT_EQ(4u + 4 + 4 + 4 + 64, size) << binary;
+        EXPECT_STREQ("Arm", static_cast<const char*>(data));
+        EXPECT_EQ(1u, At<DWORD>(data, 4));
+        EXPECT_EQ(1.0f, At<float>(data, 12));
+        EXPECT_EQ(1.0f, At<float>(data, 16 + 60));
+        weights->Unlock();
+    }
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("xfile-cstring-" + std::to_string(::getpid()) + ".x")).string();
+    std::ofstream(path, std::ios::binary) << text;
+    EXPECT_EQ(S_OK, xfile::CheckStandardTemplatesKept(path.c_str())) << xfile::LastFailure();
+    std::filesystem::remove(path);
 }
 
 TEST(XFileReader, LooseSeparatorsAndCommentsOfCommonExporters) {

@@ -473,6 +473,77 @@ TEST_F(ImportXFileTest, AnUnmarkedTextureWithAlphaIsBlendedWhenItsFileIsFound) {
     fs::remove_all(folder);
 }
 
+TEST_F(ImportXFileTest, ATextureNotFoundAsNamedIsTakenFromTheFileFoundByItsLastPart) {
+    // The model names "C:\\models\\project\\data\\bottom.tga" and "Wood.JPG"; beside it are
+    // bottom.tga, whose alpha makes its material blended, and wood.jpg.
+    const fs::path folder = fs::temp_directory_path() / ("vekt-import-windows-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    fs::copy_file(Fixture("windows-textures.x"), folder / "model.x", fs::copy_options::overwrite_existing);
+    const image_test::Pixels pixels = image_test::Gradient(2, 2, true);
+    const auto write = [&](const char* name, const image_test::Bytes& bytes) {
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    write("bottom.tga", image_test::EncodeTga(pixels, 2, 2, image_test::ETga::kRgba32));
+    write("wood.jpg", image_test::EncodeJpeg(pixels, 2, 2));
+    CResourceManager resources(nullptr);
+    ASSERT_TRUE(resources.RegisterResourceType<CTextureFile>("Texture", ""));
+
+    CImportXFile importer(&resources);
+    ASSERT_EQ(importer.ImportFile((folder / "model.x").string()), kOK);
+    const struct {
+        const char* named;
+        const char* file;
+        unsigned blend;
+    } expected[] = {
+        {"C:\\\\models\\\\project\\\\data\\\\bottom.tga", "bottom.tga", 1},
+        {"Wood.JPG", "wood.jpg", 0},
+    };
+    ASSERT_EQ(importer.GetNumMaterials(), 2u);
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        SMaterial material;
+        importer.GetMaterial(i, material);
+        const std::string found = (folder / expected[i].file).string();
+        ASSERT_EQ(material.textureStages.size(), 1u);
+        EXPECT_EQ(material.textureStages[0].textureFile, found);
+        EXPECT_EQ(material.renderState.BlendMode(), expected[i].blend) << found;
+        EXPECT_TRUE(log_.Has(std::string("Warning level 4: Texture ") + expected[i].named + " of X-File found as " + found))
+            << found;
+    }
+    fs::remove_all(folder);
+
+    // A texture found as named is taken as named, without a word; one found nowhere keeps its name.
+    log_.lines.clear();
+    ASSERT_EQ(importer.ImportFile(Fixture("textures.x")), kOK);
+    EXPECT_EQ(importer.GetNumMaterials(), 7u);
+    SMaterial material;
+    importer.GetMaterial(3, material);
+    EXPECT_EQ(material.textureStages[0].textureFile, "shade_vektmul2.png");
+    EXPECT_TRUE(log_.lines.empty());
+}
+
+TEST_F(ImportXFileTest, FilesAsOtherExportersWriteThemImport) {
+    const struct {
+        const char* file;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"texture-file-name.x",
+         {"Warning level 4: X-File template TextureFileName is read as the standard TextureFilename"}},
+        // Redeclares SkinWeights with a CSTRING bone name, which reads as the standard STRING.
+        {"tall-character.x", {}},
+    };
+    for (const auto& [file, log] : cases) {
+        log_.lines.clear();
+        ASSERT_EQ(Import(Fixture(file)), kOK) << file;
+        EXPECT_EQ(log_.lines, log) << file;
+    }
+    EXPECT_EQ(Material(0).textureStages.size(), 0u);
+    EXPECT_EQ(importer_.GetNumNodes(), 4u) << "Root, Character, Hips and Chest";
+    ASSERT_EQ(Import(Fixture("texture-file-name.x")), kOK);
+    ASSERT_EQ(Material(0).textureStages.size(), 1u);
+    EXPECT_EQ(Material(0).textureStages[0].textureFile, "wood.jpg");
+}
+
 TEST_F(ImportXFileTest, SkinnedMeshFindsItsBoneFrames) {
     EXPECT_EQ(Import(Fixture("skinned.x")), kOK);
     EXPECT_TRUE(log_.lines.empty());

@@ -157,6 +157,58 @@ TEST_F(ResourceManagerTest, DefaultExtensionCompletesNamesWithoutOne) {
     EXPECT_EQ(manager_.FindResourceFile("Scene", "tree.x"), "") << "an extension is kept";
 }
 
+TEST_F(ResourceManagerTest, FilesModelsNameTheWayOtherSystemsDoAreFoundByTheirLastPart) {
+    Touch("models/car/bottom.tga");
+    Touch("models/car/wood.jpg");
+    Touch("models/car/Paint.PNG");
+    Touch("models/car/Both.png");
+    Touch("models/car/sub/deep.png");
+    fs::create_directories("models/car/folder.png");
+    Touch("media/top.tga");
+    Touch("media/both.png");
+    Touch("media/WHEEL.tga");
+    Touch("media/wheel.TGA");
+    Touch("typed/rim.tga");
+    Touch("models/secret.png");
+    ASSERT_TRUE(manager_.AddFolder("media", ""));
+    ASSERT_TRUE(manager_.AddFolder("typed", "Mesh"));
+    const std::string model = "models/car";
+
+    const struct {
+        const char* named;
+        const char* found;
+    } cases[] = {
+        {"C:\\models\\project\\data\\bottom.tga", "models/car\\bottom.tga"},
+        {"C:\\\\models\\\\bottom.tga", "models/car\\bottom.tga"},  // backslashes doubled as text files write them
+        {"/home/someone/data/top.tga", "media\\top.tga"},
+        {"D:wood.jpg", "models/car\\wood.jpg"},
+        {"textures/rim.tga", "typed\\rim.tga"},
+        {"Wood.JPG", "models/car\\wood.jpg"},
+        {"C:\\data\\paint.png", "models/car\\Paint.PNG"},
+        // As spelt anywhere wins over another case in an earlier folder.
+        {"both.png", "media\\both.png"},
+        // Of several names in another case, the first in byte order.
+        {"Wheel.tga", "media\\WHEEL.tga"},
+        // Only plain names inside the folders, and only files.
+        {"..\\secret.png", ""},
+        {"C:\\models\\..", ""},
+        {"C:\\models\\.", ""},
+        {"models\\", ""},
+        {"folder.png", ""},
+        {"deep.png", ""},
+        {"", ""},
+        {"absent.png", ""},
+    };
+    for (const auto& [named, found] : cases) {
+        EXPECT_EQ(manager_.FindModelFileElsewhere("Mesh", named, model), found) << named;
+    }
+    // The model's folder may end in either separator, or be the current directory.
+    EXPECT_EQ(manager_.FindModelFileElsewhere("Mesh", "X:\\BOTTOM.TGA", "models/car/"), "models/car/bottom.tga");
+    Touch("here.tga");
+    EXPECT_EQ(manager_.FindModelFileElsewhere("Mesh", "C:\\x\\Here.tga", ""), "here.tga");
+    EXPECT_EQ(manager_.FindModelFileElsewhere("Texture", "bottom.tga", model), "") << "unregistered type";
+}
+
 TEST_F(ResourceManagerTest, EqualRequestsShareOneObjectUntilTheLastRelease) {
     Touch("m.x");
     CResource* first = manager_.GetResource("Mesh", "m.x", 0, 7);

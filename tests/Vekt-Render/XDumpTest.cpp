@@ -121,6 +121,26 @@ TEST(XDump, ShowsTheModelAsTheEngineSeesIt) {
     for (const char* line : expected) EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
 }
 
+TEST(XDump, SaysWhichFileATextureWasFoundAsAndWhatTheReaderLetPass) {
+    const fs::path folder = fs::temp_directory_path() / ("xdump-found-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "wood.jpg", std::ios::binary) << "not decoded by xdump";
+    const std::string model = "xof 0303txt 0032\nMesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; "
+                              "MeshMaterialList { 1; 1; 0;; Material { 1.0;1.0;1.0;1.0;; 20.0; 0.0;0.0;0.0;; "
+                              "0.0;0.0;0.0;; TextureFileName { \"D:\\\\art\\\\Wood.JPG\"; } } } }\n";
+    std::ofstream(folder / "model.x", std::ios::binary) << model;
+    std::ostringstream out;
+    ASSERT_EQ(xdump::Dump((folder / "model.x").string(), false, out), 0) << out.str();
+    const std::string found = (folder / "wood.jpg").string();
+    const std::string expected[] = {
+        "    texture \"" + found + "\"\n",
+        "log Warning level 4: X-File template TextureFileName is read as the standard TextureFilename\n",
+        "log Warning level 4: Texture D:\\\\art\\\\Wood.JPG of X-File found as " + found + "\n",
+    };
+    for (const std::string& line : expected) EXPECT_NE(out.str().find(line), std::string::npos) << line << out.str();
+    fs::remove_all(folder);
+}
+
 TEST(XDump, FailuresShowTheCodeItsMeaningAndTheReason) {
     int result = -1;
     const std::string broken = "xof 0303txt 0032\nMesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; "

@@ -148,7 +148,7 @@ TEST(LoadReport, SaysWhyEachFileCannotBeLoaded) {
     } cases[] = {
         {refused, "meshview: cannot load " + refused +
                       ": 12 kInvalidFormat: data in a form the engine cannot use\n"
-                      "  line 23, column 9: unknown template TextureFileName\n"},
+                      "  line 23, column 9: unknown template TextureFile\n"},
         {"no-such-mesh.x", "meshview: cannot load no-such-mesh.x: 33 kFileError: a file missing, unreadable or of the "
                            "wrong kind\n  the file cannot be opened: No such file or directory\n"},
         {cube, "meshview: cannot load " + cube + ": the irrlicht engine refused it\n"},
