@@ -17,6 +17,7 @@
 #include "Mora-Engine/Mora-Engine.h"
 #include "Platform/D3D9/Testing.h"
 #include "Platform/Win32/Testing.h"
+#include "PngFile.h"
 #include "RenderDXFixture.h"
 #include "Vekt-Render/DirectX/BackBufferPicture.h"
 
@@ -143,6 +144,17 @@ TEST_F(VektShadingTest, ALitSphereHasABrightAndADarkSide) {
 TEST_F(VektShadingTest, VertexColoursAreTheFinalColour) {
     const vekt::SPicture picture = Show("coloured-in-shade.x");
     EXPECT_EQ(At(picture, kWidth / 2, kHeight / 2), 0xFFFF00u);
+}
+
+// A blended material's alpha scales its texture's: a white texture, opaque but for one texel so
+// that it is read with its alpha channel, under a material of alpha 0.5 covers the grey
+// background half way.
+TEST_F(VektShadingTest, AMaterialsAlphaBlendsAsItsDiffuseModeSays) {
+    ASSERT_TRUE(test_images::WritePngFile("see-through.png", 8, 8, [](unsigned x, unsigned y) {
+        return x == 0 && y == 0 ? 0xFEFFFFFFu : 0xFFFFFFFFu;
+    }));
+    const std::uint32_t pixel = At(Show("see-through.x"), kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(ColourNear(pixel, 0xDFDFDF, 3)) << std::hex << pixel << ": half of white over 0xC0 grey";
 }
 
 }  // namespace
