@@ -12,7 +12,9 @@ uniform mat4 ViewProjMatrix;
 uniform mat4 WorldMatrix;
 uniform vec4 MaterialColour;   // the primitive's material, as its diffuse mode says
 uniform vec4 LightDirection;   // towards the light, in world space
-uniform vec4 Shading;          // x: 1 takes the vertex colour; y: 1 lights the material colour
+// x: 1 shows the material colour in place of vertex colours; y: 1 lights it. Left at zero, as
+// by a program that sets only the matrices, the shader shows the vertex colour.
+uniform vec4 Shading;
 
 out vec4 vColour;
 
@@ -30,5 +32,5 @@ vec4 MaterialLit() {
 
 void main() {
     gl_Position = ViewProjMatrix * WorldMatrix * vec4(Position, 1.0);
-    vColour = Shading.x > 0.5 ? Diffuse : MaterialLit();
+    vColour = Shading.x > 0.5 ? MaterialLit() : Diffuse;
 }

@@ -151,7 +151,7 @@ void CGenericProcessDX::SetShading(const SRenderContext& context) const {
     // lit where the lighting state is on and normals say which way the surface faces.
     const bool lit = !TakesVertexColour() && spec_.renderState.Lighting() != 0 && spec_.HasNormal() != 0;
     if (shadingRegister_ != kNoRegister) {
-        const float shading[4] = {TakesVertexColour() ? 1.0f : 0.0f, lit ? 1.0f : 0.0f, 0.0f, 0.0f};
+        const float shading[4] = {TakesVertexColour() ? 0.0f : 1.0f, lit ? 1.0f : 0.0f, 0.0f, 0.0f};
         device_->SetVertexShaderConstantF(shadingRegister_, shading, 1);
     }
     if (lightDirectionRegister_ != kNoRegister) {
