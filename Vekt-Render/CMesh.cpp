@@ -34,6 +34,14 @@ bool CanShare(const SMaterial& a, const SMaterial& b) {
     return !(state.Lighting() != 0 && state.HasPower() != 0 && a.power != b.power);
 }
 
+// The colour a primitive shows without vertex colours, as the material's diffuse mode says: white
+// for mode 0, the colour opaque for mode 1, the colour with its alpha for mode 2.
+void SetMaterialColour(const SMaterial& material, SRenderRecord& record) {
+    const unsigned mode = material.renderState.DiffuseMode();
+    for (int channel = 0; channel < 3; ++channel) record.materialColour[channel] = mode == 0 ? 1.0f : material.diffuse[channel];
+    record.materialColour[3] = mode == 2 ? material.diffuse[3] : 1.0f;
+}
+
 std::uint32_t IndexCount(const SSubMesh& subMesh, const SMeshFaceBlock& block) {
     return subMesh.primitiveType == kTriangleList ? 3 * block.numFaces : block.numFaces + 2;
 }
@@ -377,6 +385,7 @@ EResult CMesh::CreateBlockPrimitive(const SSubMesh& subMesh, const SMeshFaceBloc
     record.baseIndex = indices->GetRootOffset();
     record.numIndices = indexCount;
     record.nodeIndex = subMesh.node;
+    SetMaterialColour(material, record);
     CRenderBucket* bucket = nullptr;
     result = renderManager_->GetRenderBucket(material.renderState, desc, &bucket);
     if (result != kOK) return result;

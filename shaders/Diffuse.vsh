@@ -1,6 +1,8 @@
 #version 330 core
-// Untextured meshes: the vertex colour (opaque white when the mesh has none), placed by the
-// mesh's world matrix and the camera's view-projection matrix.
+// Untextured meshes, placed by the mesh's world matrix and the camera's view-projection matrix.
+// A mesh with vertex colours carries its own shading in them: they are the final colour. A mesh
+// without shows its material's colour, lit where it has normals by an ambient term and one
+// directional light, so that its shape reads.
 
 layout(location = 0) in vec3 Position;
 layout(location = 3) in vec3 Normal;
@@ -8,10 +10,27 @@ layout(location = 4) in vec4 Diffuse;
 
 uniform mat4 ViewProjMatrix;
 uniform mat4 WorldMatrix;
+uniform vec4 MaterialColour;   // the primitive's material, as its diffuse mode says
+uniform vec4 LightDirection;   // towards the light, in world space
+// x: 1 shows the material colour in place of vertex colours; y: 1 lights it. Left at zero, as
+// by a program that sets only the matrices, the shader shows the vertex colour.
+uniform vec4 Shading;
 
 out vec4 vColour;
 
+const float kAmbient = 0.35;
+const float kDirectional = 0.65;
+
+vec4 MaterialLit() {
+    if (Shading.y < 0.5) return MaterialColour;
+    vec3 normal = mat3(WorldMatrix) * Normal;
+    // A zero normal has no direction to light: it keeps the ambient share.
+    normal = dot(normal, normal) > 0.0 ? normalize(normal) : vec3(0.0);
+    float light = kAmbient + kDirectional * max(dot(normal, LightDirection.xyz), 0.0);
+    return vec4(MaterialColour.rgb * light, MaterialColour.a);
+}
+
 void main() {
     gl_Position = ViewProjMatrix * WorldMatrix * vec4(Position, 1.0);
-    vColour = Diffuse;
+    vColour = Shading.x > 0.5 ? MaterialLit() : Diffuse;
 }

@@ -83,6 +83,22 @@ UINT MatrixRegister(ID3DXConstantTable* constants, const char* name) {
     return desc.RegisterIndex;
 }
 
+// The register of a constant that fits one register (a float or a vector of up to four); none
+// when the shader has no such constant.
+UINT VectorRegister(ID3DXConstantTable* constants, const char* name) {
+    D3DXCONSTANT_DESC desc{};
+    UINT count = 1;
+    const D3DXHANDLE handle = constants->GetConstantByName(nullptr, name);
+    if (handle == nullptr || FAILED(constants->GetConstantDesc(handle, &desc, &count))) return CGenericProcessDX::kNoRegister;
+    if (desc.RegisterSet != D3DXRS_FLOAT4 || desc.RegisterCount != 1) return CGenericProcessDX::kNoRegister;
+    return desc.RegisterIndex;
+}
+
+// Towards the light in the camera's own axes (x right, y up, z ahead): from above and behind the
+// viewer's right shoulder, so that what faces the viewer is lit and the shape shows in the shade
+// of the sides turned away.
+constexpr float kLightFromCamera[3] = {0.35f, 0.55f, -0.76f};
+
 void ShaderNotCreated(const char* file) {
     gLog.Warn(2, (std::string("Can't create shader ") + file).c_str());
     throw CErrorException(kInvalidFormat);
@@ -123,6 +139,30 @@ void CGenericProcessDX::CreateShaders(bool textured) {
         ShaderNotCreated(pixelFile);
     viewProjRegister_ = MatrixRegister(vertexConstants_.Get(), "ViewProjMatrix");
     worldRegister_ = MatrixRegister(vertexConstants_.Get(), "WorldMatrix");
+    materialColourRegister_ = VectorRegister(vertexConstants_.Get(), "MaterialColour");
+    lightDirectionRegister_ = VectorRegister(vertexConstants_.Get(), "LightDirection");
+    shadingRegister_ = VectorRegister(vertexConstants_.Get(), "Shading");
+}
+
+bool CGenericProcessDX::TakesVertexColour() const { return spec_.DiffuseSource() != 0; }
+
+void CGenericProcessDX::SetShading(const SRenderContext& context) const {
+    // Vertex colours are a mesh's own final colours; without them the material's colour shows,
+    // lit where the lighting state is on and normals say which way the surface faces.
+    const bool lit = !TakesVertexColour() && spec_.renderState.Lighting() != 0 && spec_.HasNormal() != 0;
+    if (shadingRegister_ != kNoRegister) {
+        const float shading[4] = {TakesVertexColour() ? 0.0f : 1.0f, lit ? 1.0f : 0.0f, 0.0f, 0.0f};
+        device_->SetVertexShaderConstantF(shadingRegister_, shading, 1);
+    }
+    if (lightDirectionRegister_ != kNoRegister) {
+        // The camera matrix's first three columns are the camera's axes in the world.
+        const float* axes = context.cameraMatrix.e;
+        float towardsLight[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int row = 0; row < 3; ++row) {
+            for (int axis = 0; axis < 3; ++axis) towardsLight[row] += axes[4 * axis + row] * kLightFromCamera[axis];
+        }
+        device_->SetVertexShaderConstantF(lightDirectionRegister_, towardsLight, 1);
+    }
 }
 
 void CGenericProcessDX::Start(const SRenderContext& context) {
@@ -135,6 +175,7 @@ void CGenericProcessDX::Start(const SRenderContext& context) {
         device_->SetPixelShader(pixelShader_.Get());
         if (viewProjRegister_ != kNoRegister)
             device_->SetVertexShaderConstantF(viewProjRegister_, context.viewProjMatrix.e, 4);
+        SetShading(context);
     });
 }
 
@@ -180,6 +221,10 @@ void CGenericProcessDX::SetPrimitiveData(NodeMatrixHolder matrices, const SRende
         if (matrices == nullptr || *matrices == nullptr) VEKT_FATAL("Invalid parameter");
         if (worldRegister_ != kNoRegister)
             device_->SetVertexShaderConstantF(worldRegister_, (*matrices)[record.nodeIndex].e, 4);
+        // The material's colour is the primitive's, not the process's: primitives of materials
+        // that differ only in colour share the process and its bucket.
+        if (materialColourRegister_ != kNoRegister && !TakesVertexColour())
+            device_->SetVertexShaderConstantF(materialColourRegister_, record.materialColour, 1);
     });
 }
 

@@ -2,8 +2,10 @@
 // The render process on Direct3D 9: a vertex declaration made from the bucket's vertex layout, a
 // shader pair read from the working directory ("Diffuse.vsh" and "Col.psh", or "DiffuseTex.vsh" and
 // "ColTex.psh" for a bucket with textures, which samples stage 0) and the render states of the
-// material. Start sets the states, the declaration, the shaders and the camera's view-projection
-// matrix; per primitive only the world matrix changes.
+// material. Start sets the states, the declaration, the shaders, the camera's view-projection
+// matrix and how the shaders colour the bucket's vertices (vertex colours as they are, or the
+// material's colour lit by a light over the viewer's shoulder); per primitive only the world
+// matrix and, for meshes without vertex colours, the material's colour change.
 
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3DX9/D3DX9Shader.h"
@@ -38,6 +40,8 @@ private:
     void SetRasterStates() const;
     void SetAlphaStates() const;
     void SetDepthStates() const;
+    bool TakesVertexColour() const;
+    void SetShading(const SRenderContext& context) const;
 
     IDirect3DDevice9* device_;
     SRenderProcessSpec spec_;
@@ -50,6 +54,11 @@ private:
     // does not take one.
     UINT viewProjRegister_ = kNoRegister;
     UINT worldRegister_ = kNoRegister;
+    // The one-register constants of the shading: the primitive's material colour, the direction
+    // towards the light and the shading switches; kNoRegister when the shader does not take one.
+    UINT materialColourRegister_ = kNoRegister;
+    UINT lightDirectionRegister_ = kNoRegister;
+    UINT shadingRegister_ = kNoRegister;
 };
 
 }  // namespace vekt

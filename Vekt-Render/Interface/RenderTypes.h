@@ -126,6 +126,9 @@ struct SRenderRecord {
     std::uint32_t firstIndex = 0;
     std::uint32_t numIndices = 0;                 // 0: drawn without indices
     std::uint32_t nodeIndex = 0;                  // which of the caller's node matrices places it
+    // r, g, b, a: what a primitive without vertex colours shows, its material's diffuse colour.
+    // It travels with the record rather than the bucket, so colours never split buckets.
+    float materialColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 // Where a caller keeps the address of its array of node matrices. Buckets read the array through

@@ -6,8 +6,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "3DEngine/VektEngine.h"
@@ -189,6 +194,82 @@ TEST_F(GameEndToEndTest, ACubeEatenRaisesTheScoreOnScreen) {
     EXPECT_EQ(game_->GetPlayerScore(), score + game::kScorePerCube);
     Pass();  // draws the score line the eating pass queued
     EXPECT_NE(scoreLines(), before) << "the score text changed";
+}
+
+// The frame in blocks of kBlock x kBlock pixels, each the rounded mean of its pixels per channel,
+// one "RRGGBB" line per block, rows from the top. Fine enough to show any change in how a model
+// is coloured or lit, and small enough to keep as text beside the tests.
+constexpr int kBlock = 16;
+
+std::vector<std::string> Blocks(const vekt::SPicture& picture) {
+    std::vector<std::string> blocks;
+    for (std::uint32_t top = 0; top + kBlock <= picture.height; top += kBlock) {
+        for (std::uint32_t left = 0; left + kBlock <= picture.width; left += kBlock) {
+            int sum[3] = {0, 0, 0};
+            for (std::uint32_t y = top; y < top + kBlock; ++y) {
+                for (std::uint32_t x = left; x < left + kBlock; ++x) {
+                    const std::uint32_t pixel = picture.At(x, y);
+                    sum[0] += Red(pixel);
+                    sum[1] += Green(pixel);
+                    sum[2] += Blue(pixel);
+                }
+            }
+            char line[32];
+            const int n = kBlock * kBlock;
+            std::snprintf(line, sizeof line, "%02X%02X%02X", (sum[0] + n / 2) / n, (sum[1] + n / 2) / n,
+                          (sum[2] + n / 2) / n);
+            blocks.emplace_back(line);
+        }
+    }
+    return blocks;
+}
+
+std::vector<std::string> ReadLines(const std::string& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Channels of two blocks differ by at most one step: the rounding of a mean, nothing a change of
+// colour or light could hide in.
+bool Close(const std::string& a, const std::string& b) {
+    if (a.size() != 6 || b.size() != 6) return false;
+    for (int channel = 0; channel < 3; ++channel) {
+        const int x = std::stoi(a.substr(2 * channel, 2), nullptr, 16);
+        const int y = std::stoi(b.substr(2 * channel, 2), nullptr, 16);
+        if (std::abs(x - y) > 1) return false;
+    }
+    return true;
+}
+
+// The game's media carry their shading in vertex colours and textures: the engine draws them as
+// they are. Both views, a second into a game with a fixed seed, are held against the frames kept
+// in tests/data/game; a frame that differs is written beside the test for a look (and, when the
+// change is meant, to replace the kept one).
+TEST_F(GameEndToEndTest, BothViewsLookAsTheyAlwaysHave) {
+    struct SView {
+        int key;
+        const char* name;
+    };
+    for (const SView& view : {SView{'1', "view-one"}, SView{'2', "view-two"}}) {
+        SCOPED_TRACE(view.name);
+        Hit(view.key);
+        Passes(30);
+        const std::vector<std::string> blocks = Blocks(Picture());
+        const std::string kept = std::string(MORA_TEST_DATA_DIR) + "/game/" + view.name + ".blocks";
+        const std::vector<std::string> expected = ReadLines(kept);
+        int differing = 0;
+        for (std::size_t i = 0; i < blocks.size(); ++i)
+            differing += i < expected.size() && Close(blocks[i], expected[i]) ? 0 : 1;
+        EXPECT_EQ(blocks.size(), expected.size()) << "the frame kept in " << kept << " has another size, or none";
+        if (differing != 0 || blocks.size() != expected.size()) {
+            std::ofstream out(std::string(view.name) + ".blocks");
+            for (const std::string& block : blocks) out << block << "\n";
+        }
+        EXPECT_EQ(differing, 0) << "blocks of " << kBlock << " x " << kBlock << " pixels differ from " << kept
+                                << "; this frame is written to " << view.name << ".blocks in the working folder";
+    }
 }
 
 TEST_F(GameEndToEndTest, EscapeEndsTheLoop) {

@@ -94,13 +94,19 @@ TEST_F(MediaGenTest, EveryPictureLoadsAsAnOpaqueImage) {
     }
 }
 
-// Every model imports without a warning, has normals and texture coordinates, and each material
+// Every model imports without a warning and has texture coordinates, and each material
 // names a texture of the folder, drawn opaque with the hidden sides culled.
 TEST_F(MediaGenTest, EveryModelImportsCleanlyWithTexturesOfTheFolder) {
-    for (const char* file : {"island.x", "minicube.x", "sky.x", "spheremesh.x", "water.x"}) {
+    // Every model carries its shading in vertex colours, but the sky, which has neither them nor
+    // normals: without normals the engine shows its texture unlit.
+    const struct {
+        const char* file;
+        bool normals;
+    } models[] = {{"island.x", true}, {"minicube.x", true}, {"sky.x", false}, {"spheremesh.x", true}, {"water.x", true}};
+    for (const auto& [file, normals] : models) {
         const SGeometry model = Model(file, kOrigin);
         EXPECT_FALSE(model.triangles.empty()) << file;
-        EXPECT_TRUE(model.hasNormals) << file;
+        EXPECT_EQ(model.hasNormals, normals) << file;
         EXPECT_TRUE(model.hasTextureCoordinates) << file;
         ASSERT_FALSE(model.materials.empty()) << file;
         for (const SMaterialUse& material : model.materials) {

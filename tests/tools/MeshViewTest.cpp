@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +15,7 @@
 #include "tools/meshview/FrameStatistics.h"
 #include "tools/meshview/LoadReport.h"
 #include "tools/meshview/MeshViewOptions.h"
+#include "tools/meshview/ModelSurvey.h"
 #include "tools/meshview/SceneLayout.h"
 
 namespace {
@@ -174,6 +180,90 @@ TEST(LoadReport, ListsTheFilesLeftOut) {
         meshview::ReportNotLoaded(out, files);
         EXPECT_EQ(out.str(), report);
     }
+}
+
+// A model whose mesh sits in frames moved far from its origin is measured where the frames put
+// it, which is where it is drawn.
+TEST(ModelSurvey, MeasuresVerticesWhereTheirFramesPutThem) {
+    const meshview::SModelSurvey survey = meshview::SurveyModel(MORA_TEST_DATA_DIR "/models/tall-figure.x", true);
+    ASSERT_TRUE(survey.imported);
+    EXPECT_EQ(survey.extent.min, (std::array<float, 3>{149.5f, -40.0f, 299.5f}));
+    EXPECT_EQ(survey.extent.max, (std::array<float, 3>{150.5f, -32.0f, 300.5f}));
+    EXPECT_TRUE(survey.notHonoured.empty());
+
+    EXPECT_FALSE(meshview::SurveyModel(MORA_TEST_DATA_DIR "/refused/misspelt-template.x", true).imported);
+}
+
+// Each material that cannot be drawn as written is named with what is left out: on the core
+// engines a specular colour and the alpha of an unblended material; on any engine a texture
+// that is not there.
+TEST(ModelSurvey, NamesTheMaterialsItCannotHonour) {
+    const std::string file = MORA_TEST_DATA_DIR "/models/shiny-glass-lost.x";
+    const std::string lost = "material \"Lost\": texture \"no-such-texture.png\" is not found";
+    const struct {
+        bool coreEngine;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {true,
+         {"material \"Shiny\": specular colour 1 1 1 is not drawn",
+          "material \"Glass\": alpha 0.4 is drawn opaque: the material is not blended", lost}},
+        {false, {lost}},
+    };
+    for (const auto& [coreEngine, lines] : cases) {
+        const meshview::SModelSurvey survey = meshview::SurveyModel(file, coreEngine);
+        ASSERT_TRUE(survey.imported);
+        EXPECT_EQ(survey.notHonoured, lines);
+    }
+    std::ostringstream out;
+    meshview::ReportNotHonoured(out, "a.x", meshview::SurveyModel(file, false));
+    EXPECT_EQ(out.str(), "meshview: a.x: " + lost + "\n");
+}
+
+// The RGB pixels of a PNG file, rows from the top; empty when it cannot be read.
+std::vector<std::array<int, 3>> ReadPng(const std::string& file, unsigned& width, unsigned& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, file.c_str()) == 0) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0) return {};
+    width = image.width;
+    height = image.height;
+    std::vector<std::array<int, 3>> pixels(std::size_t(width) * height);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = {bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]};
+    return pixels;
+}
+
+// meshview itself on the core engine, from the run folder: a lone tall figure in moved frames is
+// on screen, centred and whole (green pixels around the middle, none at the edges).
+TEST(MeshViewPicture, ALoneModelInMovedFramesIsCentredAndWhole) {
+    namespace fs = std::filesystem;
+    const fs::path shot = fs::temp_directory_path() / ("meshview-" + std::to_string(::getpid()) + ".png");
+    const std::string command = "cd '" MORA_RUN_DIR "' && SDL_VIDEODRIVER=offscreen '" MESHVIEW_PROGRAM
+                                "' --engine core --frames 2 --screenshot '" + shot.string() +
+                                "' '" MORA_TEST_DATA_DIR "/models/tall-figure.x' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    unsigned width = 0, height = 0;
+    const auto pixels = ReadPng(shot.string(), width, height);
+    fs::remove(shot);
+    ASSERT_FALSE(pixels.empty());
+    int left = int(width), right = -1, top = int(height), bottom = -1;
+    for (unsigned y = 0; y < height; ++y) {
+        for (unsigned x = 0; x < width; ++x) {
+            const auto& [r, g, b] = pixels[std::size_t(y) * width + x];
+            if (g < r + 30 || g < b + 30) continue;  // the figure's green, lit or in shade
+            left = std::min(left, int(x)), right = std::max(right, int(x));
+            top = std::min(top, int(y)), bottom = std::max(bottom, int(y));
+        }
+    }
+    ASSERT_GE(right, 0) << "the figure is not on screen";
+    EXPECT_GT(left, 0);
+    EXPECT_LT(right, int(width) - 1);
+    EXPECT_GT(top, 0) << "its head is in view";
+    EXPECT_LT(bottom, int(height) - 1) << "its feet are in view";
+    EXPECT_GT(bottom - top, int(height) / 3) << "it fills the view's height well";
+    EXPECT_NEAR((left + right) / 2.0, width / 2.0, width * 0.01);
+    EXPECT_NEAR((top + bottom) / 2.0, height / 2.0, height * 0.01);
 }
 
 }  // namespace

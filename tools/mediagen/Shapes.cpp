@@ -167,7 +167,12 @@ std::string SkyModel() {
         return vertex;
     };
     AddGlobe(mesh, 48, latitudes, true, vertexAt, sky);
-    return WriteTextModel(mesh.Finish());
+    // The sky is not lit: its light is in its texture. Without normals the engine shows the
+    // texture as it is, where a mesh with normals and no vertex colours would be shaded.
+    xwriter::SMesh model = mesh.Finish();
+    model.normals.clear();
+    model.normalFaces.clear();
+    return WriteTextModel(std::move(model));
 }
 
 }  // namespace mediagen

@@ -50,7 +50,9 @@ SLayout LayOut(const std::vector<SExtent>& extents, float verticalFieldOfView, f
         layout.modelPositions.push_back({cursor - extent.min[0], -Centre(extent, 1), -Centre(extent, 2)});
         cursor += Size(extent, 0) + gap;
     }
-    const float width = std::max(cursor - gap, gap);
+    // The row runs from the first model's left side to the last one's right side, without the gap
+    // after the last: a lone narrow model is then centred too.
+    const float width = std::max(cursor - gap, 0.0f);
     for (auto& position : layout.modelPositions) position[0] -= width * 0.5f;
 
     const float halfView = std::max({height * 0.5f, width * 0.5f / aspect, largest * 0.5f});

@@ -12,6 +12,7 @@
 #include "tools/meshview/FrameStatistics.h"
 #include "tools/meshview/LoadReport.h"
 #include "tools/meshview/MeshViewOptions.h"
+#include "tools/meshview/ModelSurvey.h"
 #include "tools/meshview/SceneLayout.h"
 
 namespace {
@@ -95,7 +96,11 @@ int View(mora::I3DEngine& engine, const meshview::SMeshViewOptions& options, Clo
         }
         shown.files.push_back(file);
         meshes.push_back(mesh);
-        extents.push_back(meshview::MeasureMesh(*mesh));
+        // Measured with every node's transform applied, as the model is drawn; a file only the
+        // engine can read is measured by its vertices as they stand.
+        const meshview::SModelSurvey survey = meshview::SurveyModel(file, options.engineType != mora::kIrrlicht);
+        extents.push_back(survey.imported ? survey.extent : meshview::MeasureMesh(*mesh));
+        meshview::ReportNotHonoured(std::cout, file, survey);
     }
     if (meshes.empty()) return 1;
 
