@@ -43,12 +43,12 @@ install(FILES ${MORA_DESKTOP_DIR}/${MORA_GAME_ID}.metainfo.xml DESTINATION ${CMA
   COMPONENT game)
 
 # The menu entry names the command by its full path, known only when installing (DesktopEntry.cmake).
-set(desktop_file ${MORA_DESKTOP_DIR}/${MORA_GAME_ID}.desktop)
 install(CODE "
   set(MORA_GAME_NAME ${MORA_GAME_NAME})
   set(MORA_GAME_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
   set(MORA_DESKTOP_TEMPLATE \"${PROJECT_SOURCE_DIR}/game/desktop/sphere-arcade.desktop.in\")
-  set(MORA_DESKTOP_FILE \"${desktop_file}\")
+  set(MORA_DESKTOP_DESTINATION \"${CMAKE_INSTALL_DATADIR}/applications\")
+  set(MORA_DESKTOP_NAME ${MORA_GAME_ID}.desktop)
+  set(MORA_DESKTOP_WORK \"${MORA_DESKTOP_DIR}/entries\")
   include(\"${PROJECT_SOURCE_DIR}/cmake/DesktopEntry.cmake\")"
   COMPONENT game)
-install(FILES ${desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
