@@ -1,4 +1,5 @@
-# `cmake --install` makes the engine usable from other programs: find_package(MoraEngine).
+# `cmake --install` makes the engine usable from other programs: find_package(MoraEngine). These are
+# the `dev` component; the game is the `game` component (GameInstall.cmake).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -7,17 +8,17 @@ foreach(namespace Platform Vekt Mora)
   get_property(targets GLOBAL PROPERTY MORA_EXPORTED_${namespace})
   if(targets)
     install(TARGETS ${targets} EXPORT MoraEngine${namespace}Targets
-      ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+      ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
     install(EXPORT MoraEngine${namespace}Targets NAMESPACE ${namespace}::
-      DESTINATION ${MORA_CMAKE_DIR})
+      DESTINATION ${MORA_CMAKE_DIR} COMPONENT dev)
   endif()
 endforeach()
 
 foreach(folder Platform Vekt-Common Vekt-Engine Vekt-Render Mora-Engine 3DEngine)
   install(DIRECTORY ${folder} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/MoraEngine
-    FILES_MATCHING PATTERN "*.h")
+    COMPONENT dev FILES_MATCHING PATTERN "*.h")
 endforeach()
-install(DIRECTORY shaders/ DESTINATION ${CMAKE_INSTALL_DATADIR}/MoraEngine/shaders)
+install(DIRECTORY shaders/ DESTINATION ${CMAKE_INSTALL_DATADIR}/MoraEngine/shaders COMPONENT dev)
 
 configure_package_config_file(cmake/MoraEngineConfig.cmake.in
   ${PROJECT_BINARY_DIR}/MoraEngineConfig.cmake INSTALL_DESTINATION ${MORA_CMAKE_DIR}
@@ -26,4 +27,4 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/MoraEngineConfigVersion.c
   COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/MoraEngineConfig.cmake
   ${PROJECT_BINARY_DIR}/MoraEngineConfigVersion.cmake
-  cmake/Dependencies.cmake DESTINATION ${MORA_CMAKE_DIR})
+  cmake/Dependencies.cmake DESTINATION ${MORA_CMAKE_DIR} COMPONENT dev)

@@ -15,8 +15,6 @@ namespace game {
 
 namespace {
 
-constexpr int kWindowWidth = 1280;
-constexpr int kWindowHeight = 720;
 const std::string kMediaFolder = "./media";
 const std::string kFontFace = "Comic Sans";
 constexpr int kSmallFontSize = 36;
@@ -51,8 +49,8 @@ void CGame::SetScores(int playerScore, int enemyScore) {
     enemyScore_ = enemyScore;
 }
 
-void CGame::Setup() {
-    engine_->StartWindowed(kWindowWidth, kWindowHeight);
+void CGame::Setup(const SGameScreen& screen) {
+    StartEngine(screen);
     engine_->AddMediaFolder(kMediaFolder);
     random_.Seed(fixedSeed_.value_or(CalendarSeed()));
     LoadMeshes();
@@ -67,6 +65,16 @@ void CGame::Setup() {
     state_ = kPlaying;
     // The first frame is measured from here, not from the engine's start.
     engine_->GetFrameTime();
+}
+
+void CGame::StartEngine(const SGameScreen& screen) {
+    if (!screen.fullscreen) {
+        engine_->StartWindowed(screen.width, screen.height);
+        return;
+    }
+    if (!engine_->StartFullscreen(screen.width, screen.height)) {
+        MORA_THROW("The display offers no full-screen mode of 32 bits per pixel: start the game in a window");
+    }
 }
 
 mora::IMesh* CGame::LoadMesh(const std::string& fileName) {

@@ -6,6 +6,7 @@
 #include "game/CCubeField.h"
 #include "game/CGameRandom.h"
 #include "game/SCameraView.h"
+#include "game/SGameScreen.h"
 #include "game/SSphere.h"
 
 namespace mora {
@@ -38,8 +39,9 @@ public:
     // Random placements from a fixed seed: the same game every time.
     CGame(mora::I3DEngine* engine, unsigned seed);
 
-    // Starts the window and builds the arena, spheres, cube field, camera and fonts.
-    void Setup();
+    // Starts the engine on the screen (a 1280 × 720 window unless told otherwise) and builds the
+    // arena, spheres, cube field, camera and fonts. A full screen the display cannot give throws.
+    void Setup(const SGameScreen& screen = SGameScreen{});
     // One frame: draw what the previous pass changed, read the keys, play, queue the text. Throws
     // before Setup.
     void RunPass();
@@ -68,6 +70,7 @@ private:
 
     CGame(mora::I3DEngine* engine, std::optional<unsigned> fixedSeed);
 
+    void StartEngine(const SGameScreen& screen);
     mora::IMesh* LoadMesh(const std::string& fileName);
     mora::IModel* CreateModel(mora::IMesh* mesh, float x, float y, float z);
     mora::IFont* CreateFont(int size);

@@ -158,6 +158,17 @@ void CFakeEngine::StartWindowed(int width, int height) {
     }
 }
 
+bool CFakeEngine::StartFullscreen(int width, int height) {
+    log_.push_back("StartFullscreen " + std::to_string(width) + " " + std::to_string(height));
+    if (!fullScreenOffered_) return false;
+    started_ = true;
+    if (!sizeOverridden_) {
+        width_ = width;
+        height_ = height;
+    }
+    return true;
+}
+
 void CFakeEngine::Delete() {
     log_.push_back("Delete");
     deleted_ = true;

@@ -217,7 +217,10 @@ public:
     // The font created with that size.
     CFakeFont& Font(int size);
 
-    bool StartFullscreen(int, int) override { return false; }
+    // Whether StartFullscreen finds a display mode; it does not unless told.
+    void OfferFullScreen(bool offered) { fullScreenOffered_ = offered; }
+
+    bool StartFullscreen(int width, int height) override;
     void StartWindowed(int width, int height) override;
     void Delete() override;
     void Stop() override;
@@ -265,6 +268,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool sizeOverridden_ = false;
+    bool fullScreenOffered_ = false;
     bool started_ = false;
     bool stopped_ = false;
     bool deleted_ = false;
