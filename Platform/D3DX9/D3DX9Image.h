@@ -61,7 +61,7 @@ HRESULT D3DXGetImageInfoFromFileA(LPCSTR file, D3DXIMAGE_INFO* info);
 // the file's description. D3DERR_INVALIDCALL for null arguments, a file that cannot be read,
 // rectangles outside image or surface, or another surface format; D3DXERR_INVALIDDATA for a file
 // that is no well-formed JPEG, PNG, BMP or TGA, or whose pixels are truncated or corrupt. A
-// failure writes nothing into the surface.
+// failure writes nothing into the surface, and leaves its reason in d3dx9_image::LastFailure.
 HRESULT D3DXLoadSurfaceFromFileA(IDirect3DSurface9* destSurface, const PALETTEENTRY* destPalette, const RECT* destRect,
                                  LPCSTR sourceFile, const RECT* sourceRect, DWORD filter, D3DCOLOR colorKey,
                                  D3DXIMAGE_INFO* sourceInfo);
