@@ -8,6 +8,8 @@
 #include <map>
 #include <vector>
 
+#include "Platform/D3DX9/D3DX9Image.h"
+#include "Platform/D3DX9/ImageFailure.h"
 #include "Platform/D3DX9/XFileFailure.h"
 #include "Vekt-Common/Interface/LogStream.h"
 #include "Vekt-Common/Interface/Result.h"
@@ -159,6 +161,24 @@ std::string FailureReason(const std::string& path, EResult result, const std::ve
     return "";
 }
 
+// The engine gives every material its texture while importing, and a texture file that cannot be
+// loaded fails the import. The files found beside the model are checked the same way; one that is
+// not there may still be in the media folders of a program that uses the model.
+EResult CheckTextures(const CImportXFile& importer, CResourceManager& resources, std::string& reason) {
+    for (std::uint32_t i = 0; i < importer.GetNumMaterials(); ++i) {
+        SMaterial material;
+        importer.GetMaterial(i, material);
+        for (const STextureStage& stage : material.textureStages) {
+            const std::string path = resources.FindResourceFile("Texture", stage.textureFile);
+            D3DXIMAGE_INFO info{};
+            if (path.empty() || SUCCEEDED(D3DXGetImageInfoFromFileA(path.c_str(), &info))) continue;
+            reason = "texture \"" + stage.textureFile + "\" cannot be loaded: " + d3dx9_image::LastFailure();
+            return kFileError;
+        }
+    }
+    return kOK;
+}
+
 // One import of a file as the engine makes it, with the lines logged and the reason for a
 // failure.
 class CImport {
@@ -169,7 +189,11 @@ public:
         if (!folder.empty()) resources_.AddFolder(folder, "");
         xfile::ClearLastFailure();  // a reason recorded now belongs to this file
         result_ = importer_.ImportFile(path);
-        if (result_ != kOK) reason_ = FailureReason(path, result_, log_.lines);
+        if (result_ != kOK) {
+            reason_ = FailureReason(path, result_, log_.lines);
+        } else {
+            result_ = CheckTextures(importer_, resources_, reason_);
+        }
     }
 
     const CImportXFile& Importer() const { return importer_; }

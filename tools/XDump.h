@@ -3,7 +3,8 @@
 // sub-mesh's vertex layout, vertex and triangle counts and material use, and each material with
 // its render-state bytes; with vertices, every interleaved vertex and face too. A failed import
 // prints its result code with the code's name and meaning, the reason it was refused and the
-// warnings logged. Returns the import's result code.
+// warnings logged. A texture found beside the model that cannot be loaded (damaged, cut short, not
+// an image) fails the import with 33, as it does in the engine. Returns the import's result code.
 
 #include <ostream>
 #include <string>

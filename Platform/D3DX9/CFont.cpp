@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "Platform/D3DX9/D3DX9Sprite.h"
@@ -9,21 +10,26 @@
 namespace d3dx9 {
 namespace {
 
-// The part of a placed glyph inside the clip rectangle (null: all of it) on the target, and the
-// matching part of its image in the atlas; false when nothing is left.
+// The part of a placed glyph inside the clip rectangle (null: all of it) and inside the 32-bit range
+// on the target, and the matching part of its image in the atlas; false when nothing is left.
 bool ClipGlyph(const SPlacedGlyph& placed, const RECT* clip, RECT* target, RECT* source) {
     const SGlyph& glyph = *placed.glyph;
-    RECT visible{placed.x, placed.y, placed.x + static_cast<LONG>(glyph.width),
-                 placed.y + static_cast<LONG>(glyph.height)};
+    constexpr TextCoordinate kLowest = std::numeric_limits<LONG>::min(), kHighest = std::numeric_limits<LONG>::max();
+    TextCoordinate left = std::max(placed.x, kLowest), top = std::max(placed.y, kLowest);
+    TextCoordinate right = std::min(placed.x + glyph.width, kHighest);
+    TextCoordinate bottom = std::min(placed.y + glyph.height, kHighest);
     if (clip != nullptr) {
-        visible = {std::max(visible.left, clip->left), std::max(visible.top, clip->top),
-                   std::min(visible.right, clip->right), std::min(visible.bottom, clip->bottom)};
-        if (visible.left >= visible.right || visible.top >= visible.bottom) return false;
+        left = std::max<TextCoordinate>(left, clip->left);
+        top = std::max<TextCoordinate>(top, clip->top);
+        right = std::min<TextCoordinate>(right, clip->right);
+        bottom = std::min<TextCoordinate>(bottom, clip->bottom);
     }
-    *target = visible;
-    const auto atlasX = static_cast<LONG>(glyph.atlasX), atlasY = static_cast<LONG>(glyph.atlasY);
-    *source = {atlasX + visible.left - placed.x, atlasY + visible.top - placed.y, atlasX + visible.right - placed.x,
-               atlasY + visible.bottom - placed.y};
+    if (left >= right || top >= bottom) return false;
+    *target = {static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
+    // Within the glyph's image, so these offsets fit the atlas's own coordinates.
+    const TextCoordinate atlasX = glyph.atlasX - placed.x, atlasY = glyph.atlasY - placed.y;
+    *source = {static_cast<LONG>(atlasX + left), static_cast<LONG>(atlasY + top), static_cast<LONG>(atlasX + right),
+               static_cast<LONG>(atlasY + bottom)};
     return true;
 }
 
@@ -127,9 +133,11 @@ INT CFont::DrawTextA(ID3DXSprite* pSprite, LPCSTR pString, INT Count, RECT* pRec
     }
     LoadGlyphs(pString, length);
     const CTextLayout layout(pString, length, Format, *pRect, face_->LineHeight(), face_->Ascent(), glyphs_);
-    const RECT& box = layout.Box();
+    // Text placed from the top reports its own height; centred or bottom-aligned text the height
+    // from the rectangle's top down to its last line.
     const bool fromTop = (Format & (DT_VCENTER | DT_BOTTOM)) == 0;
-    const INT height = fromTop ? box.bottom - box.top : box.bottom - pRect->top;
+    const RECT box = layout.Box();
+    const INT height = layout.HeightFrom(fromTop ? layout.Top() : pRect->top);
     if ((Format & DT_CALCRECT) != 0) {
         *pRect = box;
         return height;

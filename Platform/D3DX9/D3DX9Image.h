@@ -48,7 +48,9 @@ constexpr DWORD D3DX_FILTER_BOX = 5;
 
 // Describes an image file. D3DERR_INVALIDCALL for a null argument or a file that cannot be read
 // (missing, a directory), D3DXERR_INVALIDDATA for anything but a well-formed JPEG, PNG, BMP or TGA
-// (a BMP or TGA shorter than its header says among them).
+// that holds its whole image intact: a file cut short or with damaged image data is refused here,
+// as it would be when loaded, so that a texture is refused before anything is built on it. The
+// reason for a failure is kept in d3dx9_image::LastFailure (ImageFailure.h).
 HRESULT D3DXGetImageInfoFromFileA(LPCSTR file, D3DXIMAGE_INFO* info);
 
 // Loads the source rectangle of an image file (null: the whole image) into the destination
@@ -59,7 +61,7 @@ HRESULT D3DXGetImageInfoFromFileA(LPCSTR file, D3DXIMAGE_INFO* info);
 // the file's description. D3DERR_INVALIDCALL for null arguments, a file that cannot be read,
 // rectangles outside image or surface, or another surface format; D3DXERR_INVALIDDATA for a file
 // that is no well-formed JPEG, PNG, BMP or TGA, or whose pixels are truncated or corrupt. A
-// failure writes nothing into the surface.
+// failure writes nothing into the surface, and leaves its reason in d3dx9_image::LastFailure.
 HRESULT D3DXLoadSurfaceFromFileA(IDirect3DSurface9* destSurface, const PALETTEENTRY* destPalette, const RECT* destRect,
                                  LPCSTR sourceFile, const RECT* sourceRect, DWORD filter, D3DCOLOR colorKey,
                                  D3DXIMAGE_INFO* sourceInfo);

@@ -4,6 +4,7 @@
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3DX9/D3DX9Image.h"
 #include "Platform/D3DX9/ImageDecoder.h"
+#include "Platform/D3DX9/ImageFailure.h"
 #include "Platform/D3DX9/ImageScaler.h"
 
 namespace {
@@ -19,7 +20,10 @@ RECT Whole(UINT width, UINT height) { return RECT{0, 0, static_cast<LONG>(width)
 
 HRESULT D3DXLoadSurfaceFromFileA(IDirect3DSurface9* destSurface, const PALETTEENTRY*, const RECT* destRect, LPCSTR sourceFile,
                                  const RECT* sourceRect, DWORD filter, D3DCOLOR colorKey, D3DXIMAGE_INFO* sourceInfo) {
-    if (destSurface == nullptr || sourceFile == nullptr) return D3DERR_INVALIDCALL;
+    d3dx9_image::ClearLastFailure();
+    if (destSurface == nullptr || sourceFile == nullptr) {
+        return d3dx9_image::Refuse(D3DERR_INVALIDCALL, "no surface or no file");
+    }
 
     std::vector<std::uint8_t> bytes;
     if (const HRESULT result = d3dx9_image::ReadFileBytes(sourceFile, bytes); FAILED(result)) return result;
@@ -35,7 +39,8 @@ HRESULT D3DXLoadSurfaceFromFileA(IDirect3DSurface9* destSurface, const PALETTEEN
     const RECT dest = destRect != nullptr ? *destRect : Whole(desc.Width, desc.Height);
     if (!InsideOf(source, image.width, image.height) || !InsideOf(dest, desc.Width, desc.Height) ||
         !d3dx9_image::CanStore(desc.Format)) {
-        return D3DERR_INVALIDCALL;
+        return d3dx9_image::Refuse(D3DERR_INVALIDCALL,
+                                   "a rectangle outside the image or the surface, or a surface format not written");
     }
 
     const auto width = static_cast<UINT>(dest.right - dest.left);

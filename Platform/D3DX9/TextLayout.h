@@ -2,6 +2,10 @@
 // Where the glyphs of a text go: lines broken at '\n', each line placed across the rectangle by the
 // horizontal format, the block of lines placed down it by the vertical one, the pen moving by whole
 // pixels. Glyphs are looked up once per byte in the font's table.
+//
+// Rectangles come as 32-bit edges anywhere in their range, so positions, widths and heights are
+// worked out in 64 bits, where no sum of them can overflow; what reaches a RECT again is clipped
+// to the 32-bit range.
 
 #include <array>
 #include <cstddef>
@@ -26,12 +30,18 @@ struct SGlyph {
 
 using SGlyphTable = std::array<SGlyph, 256>;
 
-// A glyph's place on the target: its image's top-left corner.
+// A position or length on the target, wide enough for any text placed from any RECT.
+using TextCoordinate = std::int64_t;
+
+// A glyph's place on the target: its image's top-left corner, possibly beyond the 32-bit range.
 struct SPlacedGlyph {
     const SGlyph* glyph;
-    INT x;
-    INT y;
+    TextCoordinate x;
+    TextCoordinate y;
 };
+
+// A 32-bit rectangle edge for a coordinate, the nearest one inside the range.
+LONG ClipToLong(TextCoordinate value);
 
 class CTextLayout {
 public:
@@ -40,20 +50,24 @@ public:
     CTextLayout(const char* text, std::size_t length, DWORD format, const RECT& rect, INT lineHeight, INT ascent,
                 const SGlyphTable& glyphs);
 
-    // The rectangle the lines cover.
-    const RECT& Box() const { return box_; }
+    // The rectangle the lines cover, its edges clipped to the 32-bit range.
+    RECT Box() const;
+    // The top of the first line, unclipped.
+    TextCoordinate Top() const { return top_; }
+    // From the given top down to the bottom of the last line, clipped to the range of INT.
+    INT HeightFrom(TextCoordinate top) const;
     // Glyphs with pixels, counted.
     std::size_t DrawableCount() const { return drawable_; }
 
     // Calls visit(const SPlacedGlyph&) for every glyph with pixels, in text order.
     template <class Visitor>
     void ForEachGlyph(Visitor&& visit) const {
-        INT lineTop = box_.top;
+        TextCoordinate lineTop = top_;
         std::size_t start = 0;
         while (start <= length_) {
             const std::size_t end = LineEnd(start);
-            INT x = LineLeft(LineWidth(start, end));
-            const INT baseline = lineTop + ascent_;
+            TextCoordinate x = LineLeft(LineWidth(start, end));
+            const TextCoordinate baseline = lineTop + ascent_;
             for (std::size_t i = start; i < end; ++i) {
                 const SGlyph& glyph = glyphs_[static_cast<std::uint8_t>(text_[i])];
                 if (glyph.drawable) visit(SPlacedGlyph{&glyph, x + glyph.left, baseline - glyph.top});
@@ -67,17 +81,20 @@ public:
 private:
     // The end of the line that starts at start: its '\n' or the end of the text.
     std::size_t LineEnd(std::size_t start) const;
-    INT LineWidth(std::size_t start, std::size_t end) const;
-    INT LineLeft(INT width) const;
+    TextCoordinate LineWidth(std::size_t start, std::size_t end) const;
+    TextCoordinate LineLeft(TextCoordinate width) const;
 
     const char* text_;
     std::size_t length_;
     DWORD format_;
     RECT rect_;
-    INT lineHeight_;
-    INT ascent_;
+    TextCoordinate lineHeight_;
+    TextCoordinate ascent_;
     const SGlyphTable& glyphs_;
-    RECT box_{};
+    TextCoordinate left_ = 0;
+    TextCoordinate top_ = 0;
+    TextCoordinate width_ = 0;
+    TextCoordinate height_ = 0;
     std::size_t drawable_ = 0;
 };
 

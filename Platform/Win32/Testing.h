@@ -1,5 +1,6 @@
 #pragma once
-// Test seams of the Win32 subset. Only tests include this header.
+// Test seams of the Win32 subset. Tests include this header, and the tools that must replay the
+// game the same way on every run (benchmarks, gameshot); programs never do.
 
 #include <string>
 #include <vector>

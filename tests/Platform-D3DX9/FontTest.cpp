@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -168,6 +169,66 @@ TEST_F(FontTest, WithoutNoClipTextIsCutToTheRectangle) {
     EXPECT_TRUE(ink.Inside(rect)) << ink.left << "," << ink.top << " - " << ink.right << "," << ink.bottom;
     EXPECT_EQ(ink.right, 60);
     EXPECT_EQ(ink.bottom, 25);
+}
+
+// Rectangles at the ends of the 32-bit range: the text is placed as if the range went on, what
+// lies beyond it is cut off, and the box reported stays in order.
+TEST_F(FontTest, TextAtTheEndsOfTheCoordinateRangeIsClippedNotWrapped) {
+    ID3DXFont* font = MakeFont("Arial", 20);
+    ASSERT_NE(font, nullptr);
+    constexpr LONG kMax = std::numeric_limits<LONG>::max();
+    constexpr LONG kMin = std::numeric_limits<LONG>::min();
+    const LONG width = Measure(font, "HIH", RECT{0, 0, 0, 0}, DT_NOCLIP).right;
+    struct SCase {
+        const char* name;
+        RECT rect;
+        DWORD format;
+        RECT box;    // what DT_CALCRECT reports
+        INT height;  // what drawing returns
+    };
+    const SCase cases[] = {
+        {"left and top at the largest", {kMax, kMax, 0, 0}, DT_NOCLIP, {kMax, kMax, kMax, kMax}, 20},
+        {"centred on the largest", {kMax, kMax, kMax, kMax}, DT_CENTER | DT_VCENTER | DT_NOCLIP,
+         {kMax - width / 2, kMax - 10, kMax, kMax}, 10},
+        {"centred on the smallest", {kMin, kMin, kMin, kMin}, DT_CENTER | DT_VCENTER | DT_NOCLIP,
+         {kMin, kMin, kMin + (width - width / 2), kMin + 10}, 10},
+        {"right and bottom at the smallest", {0, 0, kMin, kMin}, DT_RIGHT | DT_BOTTOM | DT_NOCLIP,
+         {kMin, kMin, kMin, kMin}, kMin},
+        {"clipped to a rectangle ending at the largest", {kMax - 5, kMax - 5, kMax, kMax}, 0,
+         {kMax - 5, kMax - 5, kMax, kMax}, 20},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        INT measured = 0;
+        const RECT box = Measure(font, "HIH", c.rect, c.format, &measured);
+        EXPECT_EQ(box.left, c.box.left);
+        EXPECT_EQ(box.top, c.box.top);
+        EXPECT_EQ(box.right, c.box.right);
+        EXPECT_EQ(box.bottom, c.box.bottom);
+        EXPECT_EQ(measured, c.height);
+        ClearTarget(kBlack);
+        EXPECT_EQ(Draw(font, "HIH", c.rect, c.format, kWhite), c.height);
+        const SInk ink = InkOf(ReadBack(), kBlack);
+        EXPECT_TRUE(ink.Inside(box)) << ink.left << "," << ink.top << " - " << ink.right << "," << ink.bottom;
+    }
+
+    // Centred in the whole range, the text is centred on its middle, half a pixel before the
+    // target's top-left corner, so the part right of and below the corner shows.
+    const RECT whole{kMin, kMin, kMax, kMax};
+    INT measured = 0;
+    const RECT box = Measure(font, "HIH", whole, DT_CENTER | DT_VCENTER, &measured);
+    EXPECT_EQ(box.right - box.left, width);
+    EXPECT_LE(std::abs(box.left + box.right), 2);
+    EXPECT_EQ(box.top, -11);
+    EXPECT_EQ(box.bottom, 9);
+    EXPECT_EQ(measured, kMax);  // from the top of the range down, more than an INT holds
+    ClearTarget(kBlack);
+    Draw(font, "HIH", whole, DT_CENTER | DT_VCENTER, kWhite);
+    const SInk ink = InkOf(ReadBack(), kBlack);
+    ASSERT_FALSE(ink.Empty());
+    EXPECT_EQ(ink.left, 0);
+    EXPECT_EQ(ink.top, 0);
+    EXPECT_TRUE(ink.Inside(box)) << ink.left << "," << ink.top << " - " << ink.right << "," << ink.bottom;
 }
 
 TEST_F(FontTest, BytesWithoutAGlyphAreSkippedAndNothingIsReadPastTheString) {

@@ -9,6 +9,7 @@
 #include "ImageEncode.h"
 #include "Platform/D3DX9/D3DX9Image.h"
 #include "Platform/D3DX9/ImageDecoder.h"
+#include "Platform/D3DX9/ImageFailure.h"
 #include "Platform/D3DX9/ImageScaler.h"
 
 using d3dx9_image::SImage;
@@ -139,19 +140,15 @@ TEST_F(ImageFiles, CorruptTruncatedAndMissingFilesFail) {
     EXPECT_EQ(D3DXERR_INVALIDDATA, D3DXGetImageInfoFromFileA(Write("text.png", Bytes{'h', 'e', 'l', 'l', 'o'}).c_str(), &info));
     EXPECT_EQ(D3DXERR_INVALIDDATA, D3DXGetImageInfoFromFileA(Write("empty.jpg", Bytes{}).c_str(), &info));
 
-    // Every cut of either file that loses image data fails to decode, never reading past the
-    // data. (A PNG missing only its 12-byte end chunk still holds the whole image.)
-    const std::size_t pngEnd = png.size() - 12;
+    // Every cut of either file fails, in the check of its data as in the decoding, never reading
+    // past the data. A PNG missing only its 12-byte end chunk still holds the whole image, but a
+    // file cut short is a damaged file all the same.
     for (const Bytes* full : {&png, &jpeg}) {
         for (std::size_t length = 0; length < full->size(); ++length) {
             const Bytes cut(full->begin(), full->begin() + static_cast<std::ptrdiff_t>(length));
             SImage image;
-            const HRESULT result = d3dx9_image::DecodeImage(cut.data(), cut.size(), image);
-            if (full == &png && length >= pngEnd) {
-                ASSERT_TRUE(result == D3DXERR_INVALIDDATA || image.pixels == pixels) << length;
-            } else {
-                ASSERT_EQ(D3DXERR_INVALIDDATA, result) << length;
-            }
+            ASSERT_EQ(D3DXERR_INVALIDDATA, d3dx9_image::CheckImageData(cut.data(), cut.size())) << length;
+            ASSERT_EQ(D3DXERR_INVALIDDATA, d3dx9_image::DecodeImage(cut.data(), cut.size(), image)) << length;
         }
     }
     // A BMP or TGA holds its pixels without a checksum: every cut that loses a pixel fails, in the
@@ -178,12 +175,45 @@ TEST_F(ImageFiles, CorruptTruncatedAndMissingFilesFail) {
     damaged[damaged.size() / 2] ^= 0xFF;
     SImage image;
     EXPECT_EQ(D3DXERR_INVALIDDATA, d3dx9_image::DecodeImage(damaged.data(), damaged.size(), image));
+    EXPECT_EQ(D3DXERR_INVALIDDATA, d3dx9_image::CheckImageData(damaged.data(), damaged.size()));
 
     // A header announcing an enormous image is refused before anything is allocated.
     Bytes huge = png;
     const std::uint8_t width[4] = {0x00, 0x10, 0x00, 0x00};  // 1048576 pixels wide
     std::memcpy(huge.data() + 16, width, 4);
     EXPECT_EQ(D3DXERR_INVALIDDATA, d3dx9_image::ReadImageInfo(huge.data(), huge.size(), info));
+}
+
+// A file of any format cut in half keeps a header that reads, but is refused as soon as it is
+// described, like a missing file, and the reason for it is kept for people to read.
+TEST_F(ImageFiles, FilesCutShortAreRefusedWhenDescribedWithTheirReason) {
+    const auto pixels = Gradient(48, 48, false);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* reason;
+    } cases[] = {
+        {"cut.jpg", EncodeJpeg(pixels, 48, 48), "JPEG: Premature end of JPEG file"},
+        {"cut.png", EncodePng(pixels, 48, 48, PNG_FORMAT_BGR), "PNG: "},
+        {"cut.bmp", EncodeBmp(pixels, 48, 48, EBmp::kRgb24), "BMP: the header is broken or the file holds fewer"},
+        {"cut.tga", EncodeTga(pixels, 48, 48, ETga::kRgb24), "TGA: the header is broken or the file holds fewer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        D3DXIMAGE_INFO info{};
+        const std::string whole = Write(std::string("whole-") + c.name, c.bytes);
+        ASSERT_EQ(D3DXGetImageInfoFromFileA(whole.c_str(), &info), D3D_OK);
+        EXPECT_EQ(d3dx9_image::LastFailure(), "");
+        const Bytes half(c.bytes.begin(), c.bytes.begin() + static_cast<std::ptrdiff_t>(c.bytes.size() / 2));
+        info = D3DXIMAGE_INFO{};
+        EXPECT_EQ(D3DXGetImageInfoFromFileA(Write(c.name, half).c_str(), &info), D3DXERR_INVALIDDATA);
+        EXPECT_EQ(info.Width, 0u);  // nothing described
+        EXPECT_EQ(d3dx9_image::LastFailure().rfind(c.reason, 0), 0u) << d3dx9_image::LastFailure();
+    }
+    EXPECT_EQ(D3DXGetImageInfoFromFileA((m_folder / "absent.png").c_str(), nullptr), D3DERR_INVALIDCALL);
+    D3DXIMAGE_INFO info{};
+    EXPECT_EQ(D3DXGetImageInfoFromFileA((m_folder / "absent.png").c_str(), &info), D3DERR_INVALIDCALL);
+    EXPECT_EQ(d3dx9_image::LastFailure(), "the file cannot be read");
 }
 
 TEST(ImageResample, ShrinkingAveragesAndEnlargingInterpolates) {

@@ -6,6 +6,7 @@
 
 #include "D3D9TestSupport.h"
 #include "ExpectThrows.h"
+#include "ImageEncode.h"
 #include "TextureFixture.h"
 #include "Vekt-Render/DirectX/CTextureSurfaceDX.h"
 
@@ -78,6 +79,15 @@ TEST_F(TextureManagerTest, SingleLevelSurfacesAreNotRoundedToBlocks) {
 TEST_F(TextureManagerTest, ImagesThatCannotBeUsedGiveTheirCodesAndNoTexture) {
     Start();
     CTexture* const made = Texture(WritePng("good.png", 16, 16, Solid(0xFF336699)), 0, 2);
+    const image_test::Pixels picture = image_test::Gradient(64, 64, false);
+    const auto writeHalf = [&](const char* name, const image_test::Bytes& bytes) {
+        const std::size_t half = bytes.size() / 2;
+        return WriteBytes(name, std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(half)));
+    };
+    const auto writeDamaged = [&](const char* name, image_test::Bytes bytes) {
+        bytes[bytes.size() / 2] ^= 0xFF;  // within the image data
+        return WriteBytes(name, std::string(bytes.begin(), bytes.end()));
+    };
     struct SCase {
         const char* what;
         std::string file;
@@ -90,6 +100,15 @@ TEST_F(TextureManagerTest, ImagesThatCannotBeUsedGiveTheirCodesAndNoTexture) {
         {"a directory", folder.string(), kFileError},
         // Too wide for any surface, and too low to be cut down to whole blocks.
         {"cannot be fitted", WritePng("strip.png", 3000, 10, Solid(0xFF336699)), kUnsupportedFormat},
+        // Whole headers, half the pixels: cut short as by a failed copy or a full disk.
+        {"a JPEG cut in half", writeHalf("cut.jpg", image_test::EncodeJpeg(picture, 64, 64)), kFileError},
+        {"a PNG cut in half", writeHalf("cut.png", image_test::EncodePng(picture, 64, 64, PNG_FORMAT_BGR)), kFileError},
+        {"a BMP cut in half", writeHalf("cut.bmp", image_test::EncodeBmp(picture, 64, 64, image_test::EBmp::kRgb24)),
+         kFileError},
+        {"a TGA cut in half", writeHalf("cut.tga", image_test::EncodeTga(picture, 64, 64, image_test::ETga::kRgb24)),
+         kFileError},
+        {"a PNG with damaged image data",
+         writeDamaged("damaged.png", image_test::EncodePng(picture, 64, 64, PNG_FORMAT_BGR)), kFileError},
     };
     for (const SCase& c : cases) {
         CTexture* texture = made;
