@@ -14,6 +14,8 @@
 #include "Vekt-Render/DirectX/BackBufferPicture.h"
 #include "Mora-Engine/CMoraException.h"
 #include "game/CGame.h"
+#include "game/CMediaFailure.h"
+#include "game/MeshFailure.h"
 
 namespace {
 
@@ -70,6 +72,7 @@ bool SaveHalfSize(mora::CVektEngine& engine, const std::string& pngFile) {
 
 int Shoot(mora::CVektEngine& engine, int frames, bool half, const std::string& pngFile) {
     game::CGame game(&engine);
+    game.ExplainMeshFailuresWith(game::ExplainMeshFailure);
     game.Setup();
     for (int frame = 0; frame < frames && engine.IsRunning(); ++frame) game.RunPass();
     if (!(half ? SaveHalfSize(engine, pngFile) : engine.SaveScreenshot(pngFile))) {
@@ -107,6 +110,8 @@ int main(int argc, char** argv) {
     int exitCode = 1;
     try {
         exitCode = Shoot(*engine, frames, half, pngFile);
+    } catch (const game::CMediaFailure& failure) {
+        std::cerr << "gameshot: " << failure.what() << "\n";
     } catch (const mora::CMoraException& failure) {
         failure.ShowError();
     }
