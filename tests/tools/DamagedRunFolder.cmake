@@ -5,6 +5,11 @@
 #   cut      it holds the first half of the original (a text file: a model or shader)
 #   broken   a shader that does not compile
 # Included by ExpectRun.cmake before the game runs there.
+foreach(setting IN ITEMS WORKING_DIRECTORY RUN_DIR FILE DAMAGE)
+  if("${${setting}}" STREQUAL "")
+    message(FATAL_ERROR "DamagedRunFolder.cmake needs ${setting}")  # never empty the wrong folder
+  endif()
+endforeach()
 file(REMOVE_RECURSE "${WORKING_DIRECTORY}")
 file(MAKE_DIRECTORY "${WORKING_DIRECTORY}/media")
 file(GLOB media RELATIVE "${RUN_DIR}" "${RUN_DIR}/media/*")
