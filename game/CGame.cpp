@@ -9,6 +9,7 @@
 #include "Mora-Engine/IMesh.h"
 #include "Mora-Engine/IModel.h"
 #include "Mora-Engine/MoraTypes.h"
+#include "game/CMediaFailure.h"
 #include "game/GameRules.h"
 
 namespace game {
@@ -80,8 +81,8 @@ void CGame::StartEngine(const SGameScreen& screen) {
 mora::IMesh* CGame::LoadMesh(const std::string& fileName) {
     mora::IMesh* mesh = engine_->LoadMesh(fileName);
     if (mesh == nullptr) {
-        MORA_THROW("Cannot load mesh " + fileName + " from " + kMediaFolder +
-                   ": start the game in the run folder (build/run), where its media and shaders are");
+        throw CMediaFailure(explainMeshFailure_ ? explainMeshFailure_(fileName, kMediaFolder)
+                                                : "Cannot load " + fileName + " from " + kMediaFolder);
     }
     return mesh;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "game/CCubeField.h"
 #include "game/CGameRandom.h"
@@ -31,13 +33,21 @@ constexpr int kWinningScore = 120;
 // The whole game on one engine. A program runs it as
 //     CGame game(engine); game.Setup(); while (engine->IsRunning()) game.RunPass();
 // and then deletes the engine, which it keeps owning. Engine failures pass through as
-// CMoraException; so does a mesh, model, camera or font the engine cannot make.
+// CMoraException; so does a model, camera or font the engine cannot make. A mesh the engine
+// cannot load ends the set-up with a CMediaFailure that names the file.
 class CGame {
 public:
+    // Why a mesh file cannot be loaded from the media folder, for the CMediaFailure's message.
+    using MeshFailureExplainer = std::function<std::string(const std::string& fileName, const std::string& mediaFolder)>;
+
     // Random placements seeded from the calendar time at set-up. A null engine throws.
     explicit CGame(mora::I3DEngine* engine);
     // Random placements from a fixed seed: the same game every time.
     CGame(mora::I3DEngine* engine, unsigned seed);
+
+    // Without one, the message names the mesh file and the media folder only: the front end does
+    // not say why a load failed.
+    void ExplainMeshFailuresWith(MeshFailureExplainer explainer) { explainMeshFailure_ = std::move(explainer); }
 
     // Starts the engine on the screen (a 1280 × 720 window unless told otherwise) and builds the
     // arena, spheres, cube field, camera and fonts. A full screen the display cannot give throws.
@@ -93,6 +103,7 @@ private:
 
     mora::I3DEngine* engine_;
     std::optional<unsigned> fixedSeed_;
+    MeshFailureExplainer explainMeshFailure_;
     CGameRandom random_;
     SMeshes meshes_;
     mora::ICamera* camera_ = nullptr;

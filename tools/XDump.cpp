@@ -1,5 +1,6 @@
 #include "tools/XDump.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -235,6 +236,20 @@ std::string ExplainImportFailure(const std::string& path) {
     std::string explanation = DescribeResult(import.Result());
     if (!import.Reason().empty()) explanation += "\n" + import.Reason();
     return explanation;
+}
+
+std::vector<std::string> TextureFiles(const std::string& path) {
+    const CImport import(path);
+    std::vector<std::string> files;
+    if (import.Result() != kOK) return files;
+    for (std::uint32_t i = 0; i < import.Importer().GetNumMaterials(); ++i) {
+        SMaterial material;
+        import.Importer().GetMaterial(i, material);
+        for (const STextureStage& stage : material.textureStages) {
+            if (std::find(files.begin(), files.end(), stage.textureFile) == files.end()) files.push_back(stage.textureFile);
+        }
+    }
+    return files;
 }
 
 }  // namespace xdump

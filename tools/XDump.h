@@ -8,6 +8,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace xdump {
 
@@ -18,5 +19,9 @@ int Dump(const std::string& path, bool vertices, std::ostream& out);
 // reason found ("line 3, column 1: unknown template Gizmo") when one is known. Empty when the
 // file imports.
 std::string ExplainImportFailure(const std::string& path);
+
+// The texture files that the materials of the model at path name, each once, in material order;
+// empty when it does not import.
+std::vector<std::string> TextureFiles(const std::string& path);
 
 }  // namespace xdump

@@ -131,6 +131,7 @@ void TranslateEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONUP: TranslateButton(event.button); break;
         case SDL_MOUSEWHEEL: TranslateWheel(event.wheel); break;
         case SDL_QUIT: CloseTopLevelWindows(); break;
+        case SDL_SYSWMEVENT: NoteSystemEvent(event.syswm); break;
         default: break;
     }
 }

@@ -38,6 +38,7 @@ void PumpSdlEvents() {
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) TranslateEvent(event);
+    CloseLostWindows();
 }
 
 // Mouse moves are merged as Windows does: only the latest position of a run waits in the queue.

@@ -170,6 +170,11 @@ HWND GetDesktopWindow();
 // The window that has the keyboard focus, or null.
 HWND GetForegroundWindow();
 
+// SM_CMONITORS: the displays a window can be shown on; 0 without a display (SDL found none, or
+// only a driver that draws into memory that nobody asked for). Other indexes give 0.
+constexpr int SM_CMONITORS = 80;
+int GetSystemMetrics(int index);
+
 // Returns whether the window was visible before. Minimising sends WM_SIZE SIZE_MINIMIZED (0 x 0);
 // restoring sends WM_SIZE SIZE_RESTORED with the client size. Showing commands other than
 // SW_SHOWNA, SW_SHOWNOACTIVATE and SW_SHOWMINNOACTIVE give the window the focus.

@@ -107,7 +107,7 @@ void DestroySdlWindow(SDL_Window* window) {
         gOrphanedSdlWindows.insert(window);
         return;
     }
-    SDL_DestroyWindow(window);
+    DestroyWatchedSdlWindow(window);
 }
 
 // Removes a window from the layer without sending anything.
@@ -233,20 +233,6 @@ POINT ClientOrigin(HWND__& window) {
     return origin;
 }
 
-bool StartVideo() {
-    static bool started = false;
-    if (started) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    // Keeping the GL library loaded spares every window after the first the driver's start-up
-    // (and Mesa's EGL leaks a little each time it is unloaded). A window made without GL fails
-    // in SDL_CreateWindow, so a failure here needs no answer of its own.
-    SDL_GL_LoadLibrary(nullptr);
-    started = true;
-    ApplyCursorState();
-    SeedCursorFromSystem();
-    return true;
-}
-
 void HandleWindowEvent(const SDL_WindowEvent& event) {
     HWND window = WindowFromSdlId(event.windowID);
     if (window == nullptr || window->destroying) return;
@@ -343,6 +329,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     const char* text = windowName != nullptr ? windowName : "";
     SDL_Window* sdl = SDL_CreateWindow(text, sdlX, sdlY, std::max(clientWidth, 1), std::max(clientHeight, 1), flags);
     if (sdl == nullptr) return Fail<HWND>(ERROR_GEN_FAILURE, nullptr);
+    WatchSdlWindow(sdl);
 
     HWND window = new HWND__;
     window->sdl = sdl;
@@ -607,5 +594,5 @@ void ReleaseSdlWindow(SDL_Window* window) {
     const auto found = gRetainedSdlWindows.find(window);
     if (found == gRetainedSdlWindows.end() || --found->second > 0) return;
     gRetainedSdlWindows.erase(found);
-    if (gOrphanedSdlWindows.erase(window) > 0) SDL_DestroyWindow(window);
+    if (gOrphanedSdlWindows.erase(window) > 0) DestroyWatchedSdlWindow(window);
 }

@@ -99,7 +99,18 @@ void TranslateEvent(const SDL_Event& event);
 bool ShouldFail(const char* call);
 
 // Starts SDL's video subsystem with the GL library on first use. Like a Windows process's
-// connection to the window system, it then stays for the life of the process.
+// connection to the window system, it then stays for the life of the process. Fails for good when
+// the driver SDL found cannot show a window to anyone (DriverCanShowWindows).
 bool StartVideo();
+// False for a driver that draws into memory only, unless the program asked for it by name.
+bool DriverCanShowWindows();
+
+// On X11, a window destroyed by another client is closed as its user would close it: watched from
+// its creation, noted from DestroyNotify or from the errors its loss causes, closed (WM_CLOSE) by
+// the next pump. SDL windows are destroyed through DestroyWatchedSdlWindow.
+void WatchSdlWindow(SDL_Window* window);
+void DestroyWatchedSdlWindow(SDL_Window* window);
+void NoteSystemEvent(const SDL_SysWMEvent& event);
+void CloseLostWindows();
 
 }  // namespace win32_internal

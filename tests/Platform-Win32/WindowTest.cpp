@@ -375,3 +375,10 @@ TEST_F(WindowTest, ChildrenGoWithTheirParent) {
     EXPECT_EQ(destroys[0].window, parent) << "the parent hears of it first";
     EXPECT_EQ(destroys[1].window, child);
 }
+
+// The tests ask for SDL's memory-only driver by name: asked for, it is a display like any other.
+// (Unasked, it is no display at all: the programs' runs without one are tested in tests/tools.)
+TEST(GetSystemMetrics, CountsTheDisplayOfADriverAskedForByName) {
+    EXPECT_GE(GetSystemMetrics(SM_CMONITORS), 1);
+    EXPECT_EQ(GetSystemMetrics(12345), 0) << "an index it does not know";
+}

@@ -9,6 +9,7 @@
 #include "FakeEngine.h"
 #include "Mora-Engine/MoraTypes.h"
 #include "game/CGame.h"
+#include "game/CMediaFailure.h"
 #include "game/GameRules.h"
 
 namespace game {
@@ -362,11 +363,30 @@ TEST_F(GameLoopTest, EnemyHuntsCubesAndSwallowsAStandingPlayer) {
     EXPECT_EQ(game.GetCubeField().GetCube(0).kind, kHyperCube);
 }
 
-TEST(GameLoop, MissingMeshIsReportedByName) {
+// The message of the CMediaFailure that the set-up ends with; empty if it ends otherwise.
+std::string MediaFailureOf(CGame& game) {
+    try {
+        game.Setup();
+    } catch (const CMediaFailure& failure) {
+        return failure.what();
+    }
+    return "";
+}
+
+// The front end gives no reason: the game's explainer, when it has one, finds it from the files.
+TEST(GameLoop, AMeshThatDoesNotLoadIsNamedWithTheExplainersReason) {
     fake::CFakeEngine engine;
     engine.FailToLoad("sky.x");
     CGame game(&engine);
-    EXPECT_MORA(game.Setup(), "Cannot load mesh sky.x from ./media: start the game in the run folder (build/run), where its media and shaders are");
+    EXPECT_EQ(MediaFailureOf(game), "Cannot load sky.x from ./media");
+
+    fake::CFakeEngine explained;
+    explained.FailToLoad("sky.x");
+    CGame explainedGame(&explained);
+    explainedGame.ExplainMeshFailuresWith([](const std::string& file, const std::string& folder) {
+        return file + " in " + folder + ": its texture is missing";
+    });
+    EXPECT_EQ(MediaFailureOf(explainedGame), "sky.x in ./media: its texture is missing");
 }
 
 TEST(GameLoop, NeedsAnEngineAndASetup) {

@@ -19,6 +19,8 @@
 #include "Mora-Engine/CMoraException.h"
 #include "Platform/Win32/Testing.h"
 #include "game/CGame.h"
+#include "game/CMediaFailure.h"
+#include "game/MeshFailure.h"
 
 namespace {
 
@@ -89,6 +91,7 @@ struct SShot {
 
 int Shoot(mora::CVektEngine& engine, win32_testing::ManualClock& clock, const SShot& shot) {
     game::CGame game(&engine, shot.seed);
+    game.ExplainMeshFailuresWith(game::ExplainMeshFailure);
     game.Setup();
     for (int frame = 0; frame < shot.frames && engine.IsRunning(); ++frame) {
         clock.Advance(kFrameSeconds);
@@ -135,6 +138,8 @@ int main(int argc, char** argv) {
     int exitCode = 1;
     try {
         exitCode = Shoot(*engine, clock, shot);
+    } catch (const game::CMediaFailure& failure) {
+        std::cerr << "gameshot: " << failure.what() << "\n";
     } catch (const mora::CMoraException& failure) {
         failure.ShowError();
     }

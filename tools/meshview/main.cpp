@@ -9,6 +9,7 @@
 
 #include "3DEngine/VektEngine.h"
 #include "Mora-Engine/Mora-Engine.h"
+#include "Platform/Win32/Win32Window.h"
 #include "tools/meshview/FrameStatistics.h"
 #include "tools/meshview/LoadReport.h"
 #include "tools/meshview/MeshViewOptions.h"
@@ -142,6 +143,11 @@ int main(int argc, char** argv) {
     if (options->help) {
         std::cout << meshview::Usage();
         return 0;
+    }
+
+    if (GetSystemMetrics(SM_CMONITORS) == 0) {
+        std::cerr << "meshview: no display to show a window on; start it in a desktop session\n";
+        return 1;
     }
 
     mora::I3DEngine* engine = nullptr;

@@ -7,6 +7,7 @@
 //     --screenshot FILE  with --frames: save the last frame as a 24-bit BMP picture
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -16,6 +17,7 @@
 
 #include "Platform/Win32/MessageBox.h"
 #include "Platform/Win32/Win32Input.h"
+#include "Platform/Win32/Win32Window.h"
 #include "Vekt-Common/CInputReceiver.h"
 #include "Vekt-Common/Interface/IOSTimer.h"
 #include "Vekt-Common/Interface/IOSWindow.h"
@@ -138,6 +140,10 @@ int Run(IRenderDevice& device, IOSWindow& window, CInputReceiver& input, long fr
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (GetSystemMetrics(SM_CMONITORS) == 0) {
+        std::fputs("platform-demo: no display to show a window on; start it in a desktop session\n", stderr);
+        return 1;
+    }
     CInputReceiver input;
     std::unique_ptr<IRenderDevice> device(CreateRenderDevice(kAPIDirect3D9));
     CWindowReceiver windowReceiver(device.get());
