@@ -1,6 +1,6 @@
 #pragma once
-// Why an image file cannot serve as a texture, for people: the D3DX image functions answer only
-// D3DXERR_INVALIDDATA, and a program that must name the damaged file wants the reader's words.
+// Why an image file cannot serve as a texture, for people: the D3DX image functions answer with
+// result codes only, and a program that must name the damaged file wants the reader's words.
 
 #include <string>
 

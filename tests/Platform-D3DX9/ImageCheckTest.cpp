@@ -44,10 +44,10 @@ TEST(ImageCheck, NamesWhatIsWrongWithADamagedImageAndNothingForAWholeOne) {
         {"whole.tga", tga, ""},
         {"cut.jpg", FirstHalf(jpeg), "Premature end of JPEG file"},
         {"cut.png", FirstHalf(png), "read beyond end of data"},
-        {"cut.bmp", FirstHalf(bmp), "a BMP image with a damaged header or pixels missing"},
-        {"cut.tga", FirstHalf(tga), "a TGA image with a damaged header or pixels missing"},
-        {"words.jpg", Bytes(text.begin(), text.end()), "not a JPEG, PNG, BMP or TGA image"},
-        {"empty.jpg", Bytes{}, "the file is empty"},
+        {"cut.bmp", FirstHalf(bmp), "BMP: the header is broken or the file holds fewer pixels than it announces"},
+        {"cut.tga", FirstHalf(tga), "TGA: the header is broken or the file holds fewer pixels than it announces"},
+        {"words.jpg", Bytes(text.begin(), text.end()), "not a JPEG, PNG, BMP or TGA file"},
+        {"empty.jpg", Bytes{}, "not a JPEG, PNG, BMP or TGA file"},
     };
     for (const auto& [name, bytes, reason] : cases) {
         const std::string explanation = d3dx9_image::ExplainImageFailure(WriteFile(name, bytes));
