@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <new>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "Vekt-Render/CWindowReceiver.h"
 #include "Vekt-Render/DirectX/BackBufferPicture.h"
 #include "Vekt-Render/DirectX/CRenderDeviceDX.h"
+#include "Vekt-Render/Interface/IBufferManager.h"
 #include "Vekt-Render/Interface/IMeshManager.h"
 #include "Vekt-Render/Interface/IRenderManager.h"
 #include "Vekt-Render/Interface/ITextureManager.h"
@@ -81,34 +83,62 @@ CVektEngine::~CVektEngine() {
     lights_.clear();
     meshes_.clear();
     sprites_.clear();
-    sceneManager_.reset();
-    renderDevice_.reset();
-    window_.reset();
-    inputReceiver_.reset();
-    windowReceiver_.reset();
-    timer_.reset();
+    ReleaseStarted();
 }
 
 // --- Starting and stopping ---
 
+// A start that fails part-way gives back everything it made and closes its window, so that the
+// engine is unstarted again and a later start can open a window of its own.
+template <class Start>
+void CVektEngine::StartOrUndo(Start start) {
+    try {
+        start();
+    } catch (...) {
+        ReleaseStarted();
+        throw;
+    }
+}
+
 void CVektEngine::StartWindowed(int width, int height) {
     MORA_OPERATION(kClassName, "StartWindowed", [&] {
-        renderDevice_.reset(vekt::CreateRenderDevice(vekt::kAPIDirect3D9));
-        StartOnWindow(width, height, vekt::kWindowedMode);
+        StartOrUndo([&] {
+            renderDevice_.reset(vekt::CreateRenderDevice(vekt::kAPIDirect3D9));
+            StartOnWindow(width, height, vekt::kWindowedMode);
+        });
     });
 }
 
 bool CVektEngine::StartFullscreen(int width, int height) {
     return MORA_OPERATION(kClassName, "StartFullscreen", [&] {
-        renderDevice_.reset(vekt::CreateRenderDevice(vekt::kAPIDirect3D9));
-        const int mode = ChooseFullscreenMode(width, height);
-        if (mode < 0) {
-            renderDevice_.reset();
-            return false;
-        }
-        StartOnWindow(kFullscreenWindowWidth, kFullscreenWindowHeight, mode);
-        return true;
+        bool started = false;
+        StartOrUndo([&] {
+            renderDevice_.reset(vekt::CreateRenderDevice(vekt::kAPIDirect3D9));
+            const int mode = ChooseFullscreenMode(width, height);
+            if (mode < 0) {
+                renderDevice_.reset();
+                return;
+            }
+            StartOnWindow(kFullscreenWindowWidth, kFullscreenWindowHeight, mode);
+            started = true;
+        });
+        return started;
     });
+}
+
+// What a start makes, released in the order the destructor releases it.
+void CVektEngine::ReleaseStarted() {
+    fonts_.clear();
+    defaultFont_ = nullptr;
+    sceneManager_.reset();
+    renderManager_ = nullptr;
+    meshManager_ = nullptr;
+    textureManager_ = nullptr;
+    renderDevice_.reset();
+    window_.reset();
+    inputReceiver_.reset();
+    windowReceiver_.reset();
+    timer_.reset();
 }
 
 int CVektEngine::ChooseFullscreenMode(int width, int height) const {
@@ -214,17 +244,40 @@ IMesh* CVektEngine::LoadMesh(const std::string& fileName) {
         if (meshManager_->ImportMesh(fileName, static_cast<std::uint32_t>(nextMeshID_), &coreMesh) != vekt::kOK) {
             return nullptr;
         }
-        ++nextMeshID_;
-        coreMesh->AllocateResources();
+        const auto groupID = static_cast<std::uint32_t>(nextMeshID_++);
+        if (!AllocateMesh(coreMesh, groupID)) {
+            std::cout << "Can't find/load mesh: " << fileName << std::endl;
+            return nullptr;
+        }
         renderManager_->SortBuckets();
         auto* mesh = new (std::nothrow) CVektMesh(meshManager_, sceneManager_.get(), renderManager_, coreMesh);
         if (mesh == nullptr) {
-            meshManager_->RemoveMesh(coreMesh);
+            DiscardMesh(coreMesh, groupID);
             return nullptr;
         }
         meshes_.emplace_back(mesh);
         return mesh;
     });
+}
+
+// A mesh whose device resources cannot be made (out of video memory) would never draw: it goes
+// again, with every buffer and texture surface of its group, which no other mesh shares.
+bool CVektEngine::AllocateMesh(vekt::IMesh* coreMesh, std::uint32_t groupID) {
+    vekt::EResult result = vekt::kOK;
+    try {
+        result = coreMesh->AllocateResources();
+    } catch (...) {
+        DiscardMesh(coreMesh, groupID);
+        throw;
+    }
+    if (result != vekt::kOK) DiscardMesh(coreMesh, groupID);
+    return result == vekt::kOK;
+}
+
+void CVektEngine::DiscardMesh(vekt::IMesh* coreMesh, std::uint32_t groupID) {
+    meshManager_->RemoveMesh(coreMesh);
+    renderDevice_->GetBufferManager()->DeleteGroupBuffers(groupID);
+    textureManager_->DeleteGroupTextureSurfaces(groupID);
 }
 
 void CVektEngine::RemoveMesh(IMesh* mesh) {
@@ -318,17 +371,35 @@ void CVektEngine::DrawScene(ICamera* camera) {
             view = cameras_.empty() ? (temporary = MakeCamera(kManual, 0, 0, 0)) : cameras_.front().get();
         }
         if (view == nullptr) MORA_THROW("Camera not found");
-        if (view->GetType() == kFreeLook) SteerFreeLookCamera(view);
-        sceneManager_->Update();
-        RenderFrame(view);
-        if (temporary != nullptr) RemoveOwned(cameras_, static_cast<ICamera*>(temporary), "", "Camera not found");
+        try {
+            if (view->GetType() == kFreeLook) SteerFreeLookCamera(view);
+            sceneManager_->Update();
+            RenderFrame(view);
+        } catch (...) {
+            EndFrame(temporary);
+            throw;
+        }
+        EndFrame(temporary);
     });
+}
+
+// Whatever became of the frame, nothing of it outlives it: the buckets hold pointers into the
+// instances, which the program may remove before the next frame, and text queued for a frame that
+// was not drawn is dropped as if drawn. A temporary camera goes with its frame, so that it never
+// becomes the first camera of a later one.
+void CVektEngine::EndFrame(CVektCamera* temporary) {
+    renderManager_->DropQueues();
+    for (const std::unique_ptr<CVektFont>& font : fonts_) font->Discard();
+    if (temporary != nullptr) RemoveOwned(cameras_, static_cast<ICamera*>(temporary), "", "Camera not found");
 }
 
 void CVektEngine::SteerFreeLookCamera(CVektCamera* camera) {
     float& timeBase = FreeLookTimeBase(*timer_);
     const float now = timer_->GetTime();
-    const float elapsed = now - timeBase;
+    // The base is shared by every engine, but each timer counts from its own engine's start: a
+    // base read from an engine started earlier lies ahead of this timer. Such a frame counts from
+    // this timer's start, so that a camera never moves by a negative time.
+    const float elapsed = now >= timeBase ? now - timeBase : std::max(now, 0.0f);
     timeBase = now;
     const float moveDistance = camera->GetMoveSpeed() * elapsed;
     const float turnAmount = camera->GetTurnSpeed() * elapsed;
@@ -347,24 +418,15 @@ void CVektEngine::SteerFreeLookCamera(CVektCamera* camera) {
                               static_cast<int>(static_cast<unsigned>(window_->GetClientHeight()) / 2u));
 }
 
-// A device that cannot start a frame (lost, and not yet reset) draws nothing this frame; the text
-// queued for it is dropped as if drawn, and the next frame tries again.
+// A device that cannot start a frame (lost, and not yet reset) draws nothing this frame, and the
+// next frame tries again.
 void CVektEngine::RenderFrame(CVektCamera* camera) {
     renderDevice_->ClearBackBuffer(true, kBackgroundColour, true, 1.0f);
-    const bool started = renderDevice_->StartRender() == vekt::kOK;
-    if (started) {
-        vekt::ICamera* coreCamera = camera->GetCoreCamera();
-        renderManager_->Render(coreCamera->AbsMatrix(), coreCamera->GetProjectionMatrix());
-        textureManager_->RenderSprites();
-    }
-    for (const std::unique_ptr<CVektFont>& font : fonts_) {
-        if (started) {
-            font->Flush();
-        } else {
-            font->Discard();
-        }
-    }
-    if (!started) return;
+    if (renderDevice_->StartRender() != vekt::kOK) return;
+    vekt::ICamera* coreCamera = camera->GetCoreCamera();
+    renderManager_->Render(coreCamera->AbsMatrix(), coreCamera->GetProjectionMatrix());
+    textureManager_->RenderSprites();
+    for (const std::unique_ptr<CVektFont>& font : fonts_) font->Flush();
     renderDevice_->FinishRender();
     renderDevice_->FlipBackBuffer();
 }

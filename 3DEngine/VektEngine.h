@@ -17,6 +17,7 @@ namespace vekt {
 struct SPicture;
 class CInputReceiver;
 class CWindowReceiver;
+class IMesh;
 class IMeshManager;
 class IOSTimer;
 class IOSWindow;
@@ -104,11 +105,18 @@ private:
     // Everything a start does once the render device exists: receivers, window, timer, the device
     // started on the window in `modeIndex`, the managers, the scene manager and the default font.
     void StartOnWindow(int clientWidth, int clientHeight, int modeIndex);
+    template <class Start>
+    void StartOrUndo(Start start);
+    void ReleaseStarted();
     void StartDevice(int modeIndex);
     IDirect3DDevice9* Direct3DDevice() const;
     void SteerFreeLookCamera(CVektCamera* camera);
     void RenderFrame(CVektCamera* camera);
+    void EndFrame(CVektCamera* temporary);
     CVektCamera* MakeCamera(int type, float x, float y, float z);
+    // Allocates a newly imported mesh; one that cannot be allocated is discarded with its group.
+    bool AllocateMesh(vekt::IMesh* coreMesh, std::uint32_t groupID);
+    void DiscardMesh(vekt::IMesh* coreMesh, std::uint32_t groupID);
 
     std::unique_ptr<vekt::IRenderDevice> renderDevice_;
     vekt::IRenderManager* renderManager_ = nullptr;

@@ -337,10 +337,9 @@ void CMesh::ReleaseMaterialTextures() {
         for (SMaterial& material : materials_) {
             for (STextureStage& stage : material.textureStages) {
                 if (stage.texture == nullptr) continue;
-                // A texture shared with a mesh of the group that is already allocated stays: that
-                // mesh draws with it, and an allocated surface takes no deletions.
-                const ITextureSurface* surface = stage.texture->GetSurface();
-                if (surface == nullptr || !surface->IsAllocated()) textureManager_->DeleteTexture(stage.texture);
+                // Only this mesh's own hold goes: a texture that another mesh of the group shares,
+                // allocated or not yet, stays in its place for that mesh.
+                textureManager_->ReleaseTexture(stage.texture);
                 stage.texture = nullptr;
             }
         }

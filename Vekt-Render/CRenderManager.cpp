@@ -208,10 +208,14 @@ void CRenderManager::RenderBuckets(const SRenderContext& context) {
             buckets_[i]->Render(&context);
         } catch (...) {
             // What the later buckets hold is only valid for this frame.
-            for (std::size_t later = i + 1; later < buckets_.size(); ++later) buckets_[later]->DropQueue();
+            DropQueues();
             throw;
         }
     }
+}
+
+void CRenderManager::DropQueues() {
+    for (const std::unique_ptr<CRenderBucket>& bucket : buckets_) bucket->DropQueue();
 }
 
 CRenderProcess* CRenderManager::GetProcess(std::size_t index) const {

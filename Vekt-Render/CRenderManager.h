@@ -28,6 +28,7 @@ public:
     EResult GetRenderBucket(const SRenderState& state, const SRenderBucketDesc& desc, CRenderBucket** bucket) override;
     void SortBuckets() override;
     void Render(const CMatrix4x4& cameraMatrix, const CMatrix4x4& projectionMatrix) override;
+    void DropQueues() override;
 
     // Processes in creation order and buckets in draw order.
     std::size_t GetNumProcesses() const { return processes_.size(); }

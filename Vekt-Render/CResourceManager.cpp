@@ -236,6 +236,19 @@ CResource* CResourceManager::GetResource(const std::string& type, const std::str
     });
 }
 
+std::int32_t CResourceManager::GetReferenceCount(const CResource* resource) const {
+    return VEKT_GUARD("vekt::CResourceManager::GetReferenceCount", [&]() -> std::int32_t {
+        if (held_.count(resource) == 0) return 0;
+        const SResourceSpec& description = resource->GetSpec();
+        const auto found = types_.find(description.type);
+        if (found == types_.end()) return 0;
+        if (description.id == kUnsharedResourceId) return 1;
+        const auto held = found->second.resources.find(description);
+        if (held == found->second.resources.end() || held->second.resource != resource) return 0;
+        return held->second.count;
+    });
+}
+
 bool CResourceManager::ReleaseResource(CResource* resource) {
     return VEKT_GUARD("vekt::CResourceManager::ReleaseResource", [&] {
         if (held_.count(resource) == 0) return false;

@@ -83,6 +83,10 @@ public:
     // structure error") leaves the index unchanged.
     bool ReleaseResource(CResource* resource);
 
+    // The references handed out for the resource and not yet given back: 0 for one this manager
+    // does not hold (never dereferenced), 1 for an unshared one.
+    std::int32_t GetReferenceCount(const CResource* resource) const;
+
 private:
     struct SResourceInfo {
         std::int32_t count;

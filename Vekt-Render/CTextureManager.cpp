@@ -178,6 +178,17 @@ EResult CTextureManager::DeleteTexture(CTexture* texture) {
     });
 }
 
+void CTextureManager::ReleaseTexture(CTexture* texture) {
+    VEKT_GUARD("vekt::CTextureManager::ReleaseTexture", [&] {
+        if (resourceManager_->GetReferenceCount(texture) == 1) {
+            // An allocated surface takes no deletions; its area forgets the texture when it goes.
+            const ITextureSurface* surface = texture->GetSurface();
+            if (surface != nullptr && !surface->IsAllocated()) DeleteTexture(texture);
+        }
+        resourceManager_->ReleaseResource(texture);
+    });
+}
+
 // --- Groups ---
 
 EResult CTextureManager::AllocateGroupResources(std::uint32_t groupID) {

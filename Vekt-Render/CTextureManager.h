@@ -36,6 +36,7 @@ public:
     EResult CreateTexture(TextureUsage usage, const STextureInfo& info, std::uint32_t groupID,
                           CTexture** texture) override;
     EResult DeleteTexture(CTexture* texture) override;
+    void ReleaseTexture(CTexture* texture) override;
     EResult AllocateGroupResources(std::uint32_t groupID) override;
     void ReleaseGroupResources(std::uint32_t groupID) override;
     void DeleteGroupTextureSurfaces(std::uint32_t groupID) override;

@@ -44,6 +44,10 @@ public:
     // Draws and empties every bucket's queue, seen from the camera placed at `cameraMatrix`
     // through `projectionMatrix`.
     virtual void Render(const CMatrix4x4& cameraMatrix, const CMatrix4x4& projectionMatrix) = 0;
+    // Empties every bucket's queue without drawing it: a frame that cannot be drawn (a lost device,
+    // a failed scene update) must not leave behind pointers into instances that may go before the
+    // next frame.
+    virtual void DropQueues() = 0;
 
     // Draw calls of the API for one record (used by the buckets): a strip or a list of triangles,
     // without or with indices. Any other primitive type is fatal ("Invalid primitive type").

@@ -47,6 +47,10 @@ public:
                                   CTexture** texture) = 0;
     // Takes the texture off its surface: kOK, or kNotFound when no surface holds it.
     virtual EResult DeleteTexture(CTexture* texture) = 0;
+    // Gives back one texture that CreateTexture handed out. While another holder remains (a mesh of
+    // the group that shares the image file), the texture stays where it is; the last holder's
+    // release takes it off its surface (an allocated surface keeps the area) and deletes it.
+    virtual void ReleaseTexture(CTexture* texture) = 0;
     // Allocates every unallocated surface of the group: kOK or the first failure.
     virtual EResult AllocateGroupResources(std::uint32_t groupID) = 0;
     virtual void ReleaseGroupResources(std::uint32_t groupID) = 0;

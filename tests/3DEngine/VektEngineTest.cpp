@@ -9,12 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "3DEngine/VektEngine.h"
 #include "3DEngine/VektMesh.h"
+#include "3DEngine/VektModel.h"
 #include "CountPixels.h"
 #include "ExpectThrows.h"
 #include "Mora-Engine/Mora-Engine.h"
@@ -23,7 +26,11 @@
 #include "PngFile.h"
 #include "RenderDXFixture.h"
 #include "Vekt-Common/Interface/Result.h"
+#include "Vekt-Engine/CPositionNode.h"
+#include "Vekt-Render/CBufferManager.h"
 #include "Vekt-Render/CMesh.h"
+#include "Vekt-Render/CRenderManager.h"
+#include "Vekt-Render/CTextureManager.h"
 #include "Vekt-Render/DirectX/BackBufferPicture.h"
 
 using mora::CVektEngine;
@@ -107,6 +114,24 @@ private:
 };
 
 bool IsWhite(std::uint32_t pixel) { return ColourNear(pixel, 0xFFFFFF, 40); }
+
+// Primitives waiting in the engine's render buckets: they point into the instances that queued
+// them, so none may wait beyond the frame that queued it.
+std::size_t QueuedPrimitives(CVektEngine& engine) {
+    const auto& manager = dynamic_cast<const vekt::CRenderManager&>(*engine.GetRenderDevice()->GetRenderManager());
+    std::size_t queued = 0;
+    for (std::size_t b = 0; b < manager.GetNumBuckets(); ++b) queued += manager.GetBucket(b)->GetNumQueued();
+    return queued;
+}
+
+void RemoveModel(mora::IModel* model) { model->GetMesh()->RemoveModel(model); }
+
+// A scene node whose update fails, for frames whose scene update stops half-way.
+class CFailingNode : public vekt::CPositionNode {
+public:
+    CFailingNode() : CPositionNode(vekt::kIdentityMatrix) {}
+    void Render(const vekt::CMatrix4x4&) override { throw std::runtime_error("node update failed"); }
+};
 
 }  // namespace
 
@@ -372,4 +397,122 @@ TEST_F(VektEngineTest, DeleteReleasesEverythingStillAlive) {
     font->Draw("still queued", 0, 0, 0xFF000000, 0, 0);
     engine.reset();
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(VektEngineTest, AFrameThatDrawsNothingKeepsNothingQueued) {
+    mora::IModel* removed = Marker(0, 0, 3);
+    ASSERT_TRUE(ColourNear(Centre(Frame()), kBlue));
+
+    // The frame that finds the device lost, then one that cannot start while it stays lost.
+    d3d9_testing::InjectFailure("IDirect3DDevice9::Present", D3DERR_DEVICELOST);
+    d3d9_testing::InjectFailure("IDirect3DDevice9::TestCooperativeLevel", D3DERR_DEVICELOST, 2);
+    for (int frame = 0; frame < 2; ++frame) {
+        engine->DrawScene(nullptr);
+        EXPECT_EQ(QueuedPrimitives(*engine), 0u) << "frame " << frame;
+    }
+    RemoveModel(removed);
+    EXPECT_TRUE(ColourNear(Centre(Frame()), kGrey)) << "a removed model is never drawn";
+}
+
+TEST_F(VektEngineTest, AFrameWhoseSceneUpdateFailsKeepsNothingOfIt) {
+    mora::IModel* removed = Marker(0, 0, 3);
+    mora::IModel* failing = Marker(0, 0, 6);
+    CFailingNode node;
+    node.AttachToParent(dynamic_cast<vekt::IPositionNode*>(dynamic_cast<mora::CVektModel&>(*failing).GetInstance()));
+    mora::IFont* font = engine->GetDefaultFont();
+    font->Draw("failed", 0, 0, 0xFFFFFFFF, mora::kLeft, mora::kTop);
+
+    // Without a camera of the program's: the frame makes a temporary one, and both models have
+    // queued their primitives when the node below the second fails.
+    const mora::CMoraException failure = CatchMora([&] { engine->DrawScene(nullptr); });
+    EXPECT_EQ(failure.GetCallStack(), "CVektEngine::DrawScene<-");
+    EXPECT_EQ(QueuedPrimitives(*engine), 0u);
+
+    node.DetachFromParent();
+    RemoveModel(removed);
+    EXPECT_EQ(CountPixels(Frame(), 0, 0, kWidth, kHeight, IsWhite), 0) << "text of the failed frame is not kept";
+    // Had the failed frame's temporary camera stayed, it would be the first camera, at the origin,
+    // and the model left at (0, 0, 6) in view.
+    engine->CreateCamera(mora::kManual, 20, 0, 0);
+    EXPECT_TRUE(ColourNear(Centre(Frame()), kGrey)) << "the program's own camera is the first";
+}
+
+TEST_F(VektEngineTest, AMeshTheDeviceHasNoMemoryForIsNotLoaded) {
+    for (const char* skin : {"skin-a.png", "skin-b.png"})
+        ASSERT_TRUE(test_images::WritePngFile(skin, 8, 8, [](unsigned, unsigned) { return 0xFFFF0000u; }));
+    vekt::IRenderDevice& device = *engine->GetRenderDevice();
+    const auto& buffers = dynamic_cast<const vekt::CBufferManager&>(*device.GetBufferManager());
+    const auto& textures = dynamic_cast<const vekt::CTextureManager&>(*device.GetTextureManager());
+    // Each refusal comes after what the mesh allocated before it: the vertex buffer first, then
+    // the index buffer, then the first texture surface.
+    for (const char* call : {"IDirect3DDevice9::CreateVertexBuffer", "IDirect3DDevice9::CreateIndexBuffer",
+                             "IDirect3DDevice9::CreateTexture"}) {
+        SCOPED_TRACE(call);
+        const std::size_t roots = buffers.GetNumRootBuffers();
+        const std::size_t surfaces = textures.GetNumTextureSurfaces();
+        d3d9_testing::InjectFailure(call, D3DERR_OUTOFVIDEOMEMORY);
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(engine->LoadMesh("skins.x"), nullptr);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Can't find/load mesh: skins.x\n");
+        EXPECT_EQ(buffers.GetNumRootBuffers(), roots) << "its buffers are released";
+        EXPECT_EQ(textures.GetNumTextureSurfaces(), surfaces) << "its texture surfaces are released";
+    }
+    ASSERT_NE(engine->LoadMesh("skins.x"), nullptr) << "the same file loads once the device has memory";
+    ASSERT_NE(Marker(0, 0, 3), nullptr);
+    EXPECT_TRUE(ColourNear(Centre(Frame()), kBlue));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(VektEngineTest, AFailedStartLeavesTheEngineUnstartedAndCanBeRetried) {
+    engine.reset();  // this test starts engines of its own
+    d3d9_testing::SetAdapterModes({{kWidth, kHeight, 60, D3DFMT_X8R8G8B8}});
+    struct Case {
+        const char* name;
+        std::function<void(CVektEngine&)> start;
+    };
+    const std::vector<Case> cases = {
+        {"windowed", [](CVektEngine& e) { e.StartWindowed(kWidth, kHeight); }},
+        {"full screen", [](CVektEngine& e) { EXPECT_TRUE(e.StartFullscreen(kWidth, kHeight)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnginePtr retried = NewEngine();
+        d3d9_testing::InjectFailure("IDirect3D9::CreateDevice", D3DERR_NOTAVAILABLE);
+        const mora::CMoraException failure = CatchMora([&] { c.start(*retried); });
+        EXPECT_EQ(failure.GetMessage(),
+                  "The render device cannot start: " + vekt::DescribeResult(vekt::kModeNotSupported));
+        EXPECT_EQ(retried->GetRenderDevice(), nullptr);
+        EXPECT_EQ(retried->GetWindowHandle(), 0u) << "its window is closed";
+        EXPECT_FALSE(retried->IsRunning());
+
+        c.start(*retried);
+        EXPECT_TRUE(retried->IsRunning());
+        EXPECT_TRUE(ColourNear(Centre(Frame(*retried)), kGrey));
+    }
+}
+
+TEST_F(VektEngineTest, AFreeLookCameraOfALaterEngineNeverMovesBackwards) {
+    win32_testing::ManualClock clock;
+    engine.reset();
+    {
+        // Ten seconds into its life, an earlier engine steers a camera: the time base shared by
+        // every engine is then ten seconds ahead of any timer started later.
+        EnginePtr earlier = NewEngine();
+        earlier->StartWindowed(kWidth, kHeight);
+        mora::ICamera* camera = earlier->CreateCamera(mora::kFreeLook, 0, 0, 0);
+        clock.Advance(10.0);
+        earlier->DrawScene(camera);
+    }
+    win32_testing::DiscardMessages();
+    EnginePtr later = NewEngine();
+    later->StartWindowed(kWidth, kHeight);
+    mora::ICamera* camera = later->CreateCamera(mora::kFreeLook, 0, 0, 0);
+    win32_testing::PressKey(reinterpret_cast<HWND>(later->GetWindowHandle()), mora::key::kUp);
+    ASSERT_TRUE(later->IsRunning());
+    ASSERT_TRUE(later->KeyDown(mora::key::kUp));
+    later->GetMouseDeltaX();
+    later->GetMouseDeltaY();
+    clock.Advance(0.1);
+    later->DrawScene(camera);
+    EXPECT_NEAR(camera->GetZ(), camera->GetMoveSpeed() * 0.1f, 1e-3f) << "forward by its first 0.1 seconds";
 }

@@ -53,6 +53,7 @@ public:
     EResult CreateTexture(TextureUsage, const std::string&, std::uint32_t, CTexture**) override { return kFileError; }
     EResult CreateTexture(TextureUsage, const STextureInfo&, std::uint32_t, CTexture**) override { return kFileError; }
     EResult DeleteTexture(CTexture*) override { return kNotFound; }
+    void ReleaseTexture(CTexture*) override {}
     EResult AllocateGroupResources(std::uint32_t) override { return kOK; }
     void ReleaseGroupResources(std::uint32_t) override {}
     void DeleteGroupTextureSurfaces(std::uint32_t) override {}
