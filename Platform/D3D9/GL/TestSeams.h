@@ -18,6 +18,9 @@ UINT MaxBackBufferCount();
 // Counts a draw call that reached GL, for tests of batching.
 void CountDrawCall();
 
+// Whether a linear mip filter samples the nearest level only, as a benchmark asked.
+bool NearestMipLevels();
+
 // What textures must be on this adapter: GL's maximum size unless a test chose restrictions.
 struct STextureRules {
     bool powerOfTwo;
