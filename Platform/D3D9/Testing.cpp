@@ -28,6 +28,7 @@ UINT g_maxBackBuffers = D3DPRESENT_BACK_BUFFERS_MAX;
 d3d9_testing::STextureLimits g_textureLimits;
 unsigned long g_drawCalls = 0;
 bool g_nearestMipLevels = false;
+bool g_backBufferApart = false;
 
 }  // namespace
 
@@ -49,6 +50,8 @@ unsigned long DrawCallCount() { return g_drawCalls; }
 
 void SetNearestMipLevels(bool nearest) { g_nearestMipLevels = nearest; }
 
+void SetBackBufferApart(bool apart) { g_backBufferApart = apart; }
+
 bool DrawsIntoWindow(IDirect3DDevice9* device) { return static_cast<d3d9::CDevice*>(device)->DrawsIntoWindow(); }
 
 void ResetAll() {
@@ -58,6 +61,7 @@ void ResetAll() {
     g_textureLimits = STextureLimits{};
     g_drawCalls = 0;
     g_nearestMipLevels = false;
+    g_backBufferApart = false;
 }
 
 }  // namespace d3d9_testing
@@ -81,6 +85,8 @@ UINT MaxBackBufferCount() { return g_maxBackBuffers; }
 void CountDrawCall() { ++g_drawCalls; }
 
 bool NearestMipLevels() { return g_nearestMipLevels; }
+
+bool BackBufferApart() { return g_backBufferApart; }
 
 STextureRules TextureRules(UINT glMaxSize) {
     const auto limit = [&](UINT chosen) { return chosen != 0 ? std::min(chosen, glMaxSize) : glMaxSize; };

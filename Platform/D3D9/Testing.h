@@ -53,6 +53,11 @@ unsigned long DrawCallCount();
 // devices created afterwards.
 void SetNearestMipLevels(bool nearest);
 
+// With true, devices created afterwards keep a back buffer of their own even where they could draw
+// straight into the window, and copy it to the window at every Present, for benchmarks that
+// measure what that copy costs.
+void SetBackBufferApart(bool apart);
+
 // Whether the device draws straight into its window's framebuffer (true) or into a back buffer
 // of its own that Present copies to the window (false). For a device of this layer only.
 bool DrawsIntoWindow(IDirect3DDevice9* device);

@@ -393,7 +393,9 @@ TEST_F(DeviceLifeTest, BackBufferLiesInTheWindowOnlyWhereItDrawsTheSamePicture) 
 }
 
 // The window changes size and the program has not reset the device yet: the frame goes to a back
-// buffer of its own, shown scaled; a Reset to the new size draws into the window again.
+// buffer of its own, shown scaled. After a Reset to the new size the picture is whole again
+// (whether it is drawn in the window then depends on the window's framebuffer following the
+// window's size, which an offscreen surface does not).
 TEST_F(DeviceLifeTest, AWindowResizedBeforeTheResetStillShowsTheWholePicture) {
     ASSERT_TRUE(d3d9_testing::DrawsIntoWindow(device_));
     ASSERT_TRUE(MoveWindow(window_.Handle(), 0, 0, 32, 24, FALSE));
@@ -410,7 +412,6 @@ TEST_F(DeviceLifeTest, AWindowResizedBeforeTheResetStillShowsTheWholePicture) {
     parameters.BackBufferWidth = parameters.BackBufferHeight = 0;  // the client size
     ASSERT_EQ(device_->Reset(&parameters), D3D_OK);
     EXPECT_EQ(parameters.BackBufferWidth, 32u);
-    EXPECT_TRUE(d3d9_testing::DrawsIntoWindow(device_));
     device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF123456, 1.0f, 0);
     EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     picture = ReadBack();

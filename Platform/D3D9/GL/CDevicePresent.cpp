@@ -1,6 +1,7 @@
 // The device: creation, presentation, reset and reference counting.
 
 #include <SDL.h>
+#include <epoxy/egl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -236,7 +237,7 @@ CDevice::SWindowFormat CDevice::QueryWindowFormat() {
 // from the window (locked, or kept across Present by the copy swap effect).
 bool CDevice::WindowServes(const D3DPRESENT_PARAMETERS& parameters) const {
     const SWindowFormat& window = windowFormat_;
-    if (!window.usable || window.sampleBuffers != 0) return false;
+    if (!window.usable || window.sampleBuffers != 0 || BackBufferApart()) return false;
     if (parameters.SwapEffect == D3DSWAPEFFECT_COPY || (parameters.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0) {
         return false;
     }
@@ -253,9 +254,19 @@ bool CDevice::WindowServes(const D3DPRESENT_PARAMETERS& parameters) const {
     return window.depth == depthBits && window.stencil == stencilBits;
 }
 
+// The size of the framebuffer GL draws into, which is not always the window's: an EGL surface
+// made offscreen keeps the size the window had when it was made. The device's context is current.
 bool CDevice::WindowHasSize(UINT width, UINT height) const {
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    const EGLDisplay display = eglGetCurrentDisplay();
+    const EGLSurface surface = display != EGL_NO_DISPLAY ? eglGetCurrentSurface(EGL_DRAW) : EGL_NO_SURFACE;
+    EGLint surfaceWidth = 0, surfaceHeight = 0;
+    if (surface != EGL_NO_SURFACE && eglQuerySurface(display, surface, EGL_WIDTH, &surfaceWidth) == EGL_TRUE &&
+        eglQuerySurface(display, surface, EGL_HEIGHT, &surfaceHeight) == EGL_TRUE) {
+        drawableWidth = std::min(drawableWidth, static_cast<int>(surfaceWidth));
+        drawableHeight = std::min(drawableHeight, static_cast<int>(surfaceHeight));
+    }
     return static_cast<UINT>(drawableWidth) == width && static_cast<UINT>(drawableHeight) == height;
 }
 
@@ -278,9 +289,9 @@ HRESULT CDevice::MakeTarget(const D3DPRESENT_PARAMETERS& parameters, bool inWind
 // and back into the window once the sizes agree again. Runs as a frame starts.
 void CDevice::FitTarget() {
     if (context_ == nullptr || !WindowServes(parameters_)) return;
+    MakeCurrent();
     const bool inWindow = WindowHasSize(parameters_.BackBufferWidth, parameters_.BackBufferHeight);
     if (inWindow == renderTarget_.IsWindow()) return;
-    MakeCurrent();
     // Without memory for a framebuffer of its own the picture keeps going to the window.
     if (FAILED(MakeTarget(parameters_, inWindow))) MakeTarget(parameters_, true);
     dirty_ |= kDirtyViewport;
