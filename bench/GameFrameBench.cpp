@@ -18,6 +18,16 @@
 // Irrlicht (under an X server):
 //   valgrind --tool=callgrind --toggle-collect='*CGame::RunPass*' ../bin/GameFrameBench --frames=N
 //
+// CoreFrameIrrlichtFilter is CoreFrame with the mip filter Irrlicht draws with (bilinear within the
+// nearest mip level) in place of the trilinear filter the engine's device sets: a variant of the
+// benchmark only, so that what the filter costs can be told from the rest. At the end the
+// benchmark prints the core engine's mean frame over Irrlicht's, wall and CPU, with either filter
+// (medians of the repetitions; run with --benchmark_repetitions and
+// --benchmark_enable_random_interleaving=true for figures to compare).
+//
+// CoreFrameCopiedAtPresent keeps the device's back buffer apart from the window and copies it there
+// at every Present, as the device did before it drew straight into the window: what the copy costs.
+//
 // Irrlicht finds fonts only as files in its media folders, and the game asks for "Comic Sans". The
 // benchmark gives it one: a bitmap font in Irrlicht's image format (corner markers around every
 // glyph, from the space on), in a media folder of its own. Its glyphs are plain blocks of about
@@ -26,6 +36,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -33,12 +44,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "BenchDevice.h"
 #include "Mora-Engine/Mora-Engine.h"
+#include "Platform/D3D9/Testing.h"
 #include "Platform/Win32/Testing.h"
 #include "game/CGame.h"
 
@@ -203,14 +216,71 @@ void FirstFrame(benchmark::State& state, int engineType) {
 }
 
 void CoreFrame(benchmark::State& state) { Frame(state, mora::kCore); }
+void CoreFrameCopiedAtPresent(benchmark::State& state) {
+    d3d9_testing::SetBackBufferApart(true);
+    Frame(state, mora::kCore);
+    d3d9_testing::SetBackBufferApart(false);
+}
+void CoreFrameIrrlichtFilter(benchmark::State& state) {
+    d3d9_testing::SetNearestMipLevels(true);
+    Frame(state, mora::kCore);
+    d3d9_testing::SetNearestMipLevels(false);
+}
 void IrrlichtFrame(benchmark::State& state) { Frame(state, mora::kIrrlicht); }
 void CoreFirstFrame(benchmark::State& state) { FirstFrame(state, mora::kCore); }
 void IrrlichtFirstFrame(benchmark::State& state) { FirstFrame(state, mora::kIrrlicht); }
 
 BENCHMARK(CoreFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(CoreFrameCopiedAtPresent)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(CoreFrameIrrlichtFilter)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(IrrlichtFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(CoreFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(IrrlichtFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
+
+// The console's report, keeping every repetition's wall and CPU time per benchmark for the ratios.
+class CRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            STimes& times = times_[run.run_name.function_name];
+            times.wall.push_back(run.GetAdjustedRealTime());
+            times.cpu.push_back(run.GetAdjustedCPUTime());
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatios() const {
+        PrintRatio("CoreFrame", "IrrlichtFrame", "core/Irrlicht frame (prescribed filter)");
+        PrintRatio("CoreFrameIrrlichtFilter", "IrrlichtFrame", "core/Irrlicht frame (Irrlicht's filter)");
+        PrintRatio("CoreFrameCopiedAtPresent", "CoreFrame", "core frame copied at Present/drawn in window");
+        PrintRatio("CoreFirstFrame", "IrrlichtFirstFrame", "core/Irrlicht first frame");
+    }
+
+private:
+    struct STimes {
+        std::vector<double> wall;
+        std::vector<double> cpu;
+    };
+
+    static double Median(std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const std::size_t middle = values.size() / 2;
+        return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+    }
+
+    void PrintRatio(const std::string& numerator, const std::string& denominator, const char* what) const {
+        const auto ours = times_.find(numerator);
+        const auto theirs = times_.find(denominator);
+        if (ours == times_.end() || theirs == times_.end()) return;
+        std::printf("%-46s wall %.2fx  CPU %.2fx  (medians of %zu and %zu runs)\n", what,
+                    Median(ours->second.wall) / Median(theirs->second.wall),
+                    Median(ours->second.cpu) / Median(theirs->second.cpu), ours->second.wall.size(),
+                    theirs->second.wall.size());
+    }
+
+    std::map<std::string, STimes> times_;
+};
 
 int RunFrames(int engineType, int frames) {
     try {
@@ -237,7 +307,9 @@ int Run(int argc, char** argv) {
         return RunFrames(mora::kIrrlicht, std::atoi(argv[1] + 18));
     }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
     benchmark::Shutdown();
     return 0;
 }

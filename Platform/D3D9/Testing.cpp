@@ -4,6 +4,7 @@
 #include <map>
 
 #include "Platform/D3D9/D3D9Caps.h"
+#include "Platform/D3D9/GL/CDevice.h"
 #include "Platform/D3D9/GL/TestSeams.h"
 
 namespace {
@@ -26,6 +27,8 @@ std::vector<D3DDISPLAYMODE>& Modes() {
 UINT g_maxBackBuffers = D3DPRESENT_BACK_BUFFERS_MAX;
 d3d9_testing::STextureLimits g_textureLimits;
 unsigned long g_drawCalls = 0;
+bool g_nearestMipLevels = false;
+bool g_backBufferApart = false;
 
 }  // namespace
 
@@ -45,12 +48,20 @@ void SetMaxBackBufferCount(UINT count) { g_maxBackBuffers = count; }
 
 unsigned long DrawCallCount() { return g_drawCalls; }
 
+void SetNearestMipLevels(bool nearest) { g_nearestMipLevels = nearest; }
+
+void SetBackBufferApart(bool apart) { g_backBufferApart = apart; }
+
+bool DrawsIntoWindow(IDirect3DDevice9* device) { return static_cast<d3d9::CDevice*>(device)->DrawsIntoWindow(); }
+
 void ResetAll() {
     Modes().clear();
     ClearInjectedFailures();
     g_maxBackBuffers = D3DPRESENT_BACK_BUFFERS_MAX;
     g_textureLimits = STextureLimits{};
     g_drawCalls = 0;
+    g_nearestMipLevels = false;
+    g_backBufferApart = false;
 }
 
 }  // namespace d3d9_testing
@@ -72,6 +83,10 @@ const std::vector<D3DDISPLAYMODE>& ChosenAdapterModes() { return Modes(); }
 UINT MaxBackBufferCount() { return g_maxBackBuffers; }
 
 void CountDrawCall() { ++g_drawCalls; }
+
+bool NearestMipLevels() { return g_nearestMipLevels; }
+
+bool BackBufferApart() { return g_backBufferApart; }
 
 STextureRules TextureRules(UINT glMaxSize) {
     const auto limit = [&](UINT chosen) { return chosen != 0 ? std::min(chosen, glMaxSize) : glMaxSize; };

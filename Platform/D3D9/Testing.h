@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/D3D9/D3D9Types.h"
+#include "Platform/D3D9/D3D9.h"
 
 namespace d3d9_testing {
 
@@ -47,6 +47,20 @@ void SetMaxBackBufferCount(UINT count);
 // Draw calls (DrawPrimitive and DrawIndexedPrimitive that drew) of every device since the last
 // ResetAll, for tests of batching.
 unsigned long DrawCallCount();
+
+// With true, a linear mip filter samples the nearest mip level only (bilinear within the level,
+// as Irrlicht draws), for benchmarks that compare engines with the same filter. Applies to
+// devices created afterwards.
+void SetNearestMipLevels(bool nearest);
+
+// With true, devices created afterwards keep a back buffer of their own even where they could draw
+// straight into the window, and copy it to the window at every Present, for benchmarks that
+// measure what that copy costs.
+void SetBackBufferApart(bool apart);
+
+// Whether the device draws straight into its window's framebuffer (true) or into a back buffer
+// of its own that Present copies to the window (false). For a device of this layer only.
+bool DrawsIntoWindow(IDirect3DDevice9* device);
 
 // Everything above back to normal.
 void ResetAll();

@@ -200,6 +200,21 @@ struct DestructionGuard {
     ~DestructionGuard() { FreeWindow(window); }
 };
 
+// Every window can take a Direct3D device. Its own framebuffer gets the formats devices most
+// often ask for (8-bit colour channels without alpha, 24-bit depth with 8-bit stencil): a device
+// whose back buffer has them draws straight into the window instead of into a picture copied to
+// it at every Present. The device's GL context is made with the same attributes.
+void RequestDeviceFramebuffer() {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+}
+
 }  // namespace
 
 namespace win32_internal {
@@ -327,6 +342,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (!HasSdlBorder(style)) flags |= SDL_WINDOW_BORDERLESS;
     if (exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     const char* text = windowName != nullptr ? windowName : "";
+    RequestDeviceFramebuffer();
     SDL_Window* sdl = SDL_CreateWindow(text, sdlX, sdlY, std::max(clientWidth, 1), std::max(clientHeight, 1), flags);
     if (sdl == nullptr) return Fail<HWND>(ERROR_GEN_FAILURE, nullptr);
     WatchSdlWindow(sdl);

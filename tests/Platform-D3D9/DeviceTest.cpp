@@ -1,6 +1,7 @@
 // Device creation, reset, presentation, loss and reference counts.
 
 #include "D3D9TestSupport.h"
+#include "Platform/Win32/Win32Window.h"
 
 namespace d3d9_test {
 namespace {
@@ -340,6 +341,102 @@ TEST_F(DeviceLifeTest, LockableBackBufferReadsAndWritesThePicture) {
     const auto picture = ReadBack();
     EXPECT_EQ(Pixel(picture, 0, 0), 0xFFFFFFu);
     EXPECT_EQ(Pixel(picture, 1, 0), 0x102030u);
+}
+
+// A back buffer drawn straight into the window must give the picture a back buffer of its own
+// gives; where the window's framebuffer cannot (another size or format, a back buffer locked or
+// kept across Present), the device keeps one of its own. Every case draws, presents and reads.
+TEST_F(DeviceLifeTest, BackBufferLiesInTheWindowOnlyWhereItDrawsTheSamePicture) {
+    struct SCase {
+        const char* what;
+        void (*change)(D3DPRESENT_PARAMETERS&);
+        bool inWindow;
+    };
+    const SCase cases[] = {
+        {"the window's size and formats", [](D3DPRESENT_PARAMETERS&) {}, true},
+        {"another size",
+         [](D3DPRESENT_PARAMETERS& p) {
+             p.BackBufferWidth = 40;
+             p.BackBufferHeight = 20;
+         },
+         false},
+        {"alpha the window lacks", [](D3DPRESENT_PARAMETERS& p) { p.BackBufferFormat = D3DFMT_A8R8G8B8; }, false},
+        {"16-bit colour", [](D3DPRESENT_PARAMETERS& p) { p.BackBufferFormat = D3DFMT_R5G6B5; }, false},
+        {"16-bit depth", [](D3DPRESENT_PARAMETERS& p) { p.AutoDepthStencilFormat = D3DFMT_D16; }, false},
+        {"depth without stencil", [](D3DPRESENT_PARAMETERS& p) { p.AutoDepthStencilFormat = D3DFMT_D24X8; }, false},
+        {"no depth buffer", [](D3DPRESENT_PARAMETERS& p) { p.EnableAutoDepthStencil = FALSE; }, false},
+        {"lockable", [](D3DPRESENT_PARAMETERS& p) { p.Flags |= D3DPRESENTFLAG_LOCKABLE_BACKBUFFER; }, false},
+        {"kept across Present", [](D3DPRESENT_PARAMETERS& p) { p.SwapEffect = D3DSWAPEFFECT_COPY; }, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        D3DPRESENT_PARAMETERS parameters = WindowedParameters();
+        c.change(parameters);
+        ASSERT_EQ(device_->Reset(&parameters), D3D_OK);
+        EXPECT_EQ(d3d9_testing::DrawsIntoWindow(device_), c.inWindow);
+        const D3DRECT left{0, 0, 10, 20};
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+        device_->Clear(1, &left, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+        ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        if (parameters.BackBufferFormat == D3DFMT_R5G6B5) continue;  // ReadBack reads 32-bit pixels
+        // Screenshots are taken after Present.
+        const auto picture = ReadBack();
+        const int width = static_cast<int>(parameters.BackBufferWidth);
+        const int height = static_cast<int>(parameters.BackBufferHeight);
+        ASSERT_EQ(picture.size(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        const auto at = [&](int x, int y) { return picture[static_cast<std::size_t>(y * width + x)]; };
+        EXPECT_EQ(at(0, 0) & 0xFFFFFFu, 0xFF0000u);
+        EXPECT_EQ(at(9, 19) & 0xFFFFFFu, 0xFF0000u);
+        EXPECT_EQ(at(10, 0) & 0xFFFFFFu, 0x0000FFu);
+        EXPECT_EQ(at(width - 1, height - 1) & 0xFFFFFFu, 0x0000FFu);
+    }
+}
+
+// The window changes size and the program has not reset the device yet: the frame goes to a back
+// buffer of its own, shown scaled. After a Reset to the new size the picture is whole again
+// (whether it is drawn in the window then depends on the window's framebuffer following the
+// window's size, which an offscreen surface does not).
+TEST_F(DeviceLifeTest, AWindowResizedBeforeTheResetStillShowsTheWholePicture) {
+    ASSERT_TRUE(d3d9_testing::DrawsIntoWindow(device_));
+    ASSERT_TRUE(MoveWindow(window_.Handle(), 0, 0, 32, 24, FALSE));
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF00FF00, 1.0f, 0);
+    EXPECT_FALSE(d3d9_testing::DrawsIntoWindow(device_));
+    DrawColourRect(kWidth / 2.0f, 0, kWidth, kHeight, 0.5f, 0xFFFF0000);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    auto picture = ReadBack();
+    ASSERT_EQ(picture.size(), static_cast<std::size_t>(kWidth * kHeight));
+    EXPECT_EQ(Pixel(picture, 0, kHeight - 1), 0x00FF00u);
+    EXPECT_EQ(Pixel(picture, kWidth - 1, kHeight - 1), 0xFF0000u);
+
+    D3DPRESENT_PARAMETERS parameters = WindowedParameters();
+    parameters.BackBufferWidth = parameters.BackBufferHeight = 0;  // the client size
+    ASSERT_EQ(device_->Reset(&parameters), D3D_OK);
+    EXPECT_EQ(parameters.BackBufferWidth, 32u);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF123456, 1.0f, 0);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    picture = ReadBack();
+    ASSERT_EQ(picture.size(), 32u * 24u);
+    EXPECT_EQ(picture.front() & 0xFFFFFFu, 0x123456u);
+    EXPECT_EQ(picture.back() & 0xFFFFFFu, 0x123456u);
+}
+
+// Parts of a picture drawn in the window are presented through a copy of their own, as GL cannot
+// copy between overlapping parts of one framebuffer.
+TEST_F(DeviceLifeTest, PresentingAPartOfAPictureDrawnInTheWindow) {
+    ASSERT_TRUE(d3d9_testing::DrawsIntoWindow(device_));
+    const D3DRECT left{0, 0, kWidth / 2, kHeight};
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    device_->Clear(1, &left, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    const RECT source{0, 0, kWidth / 2, kHeight};
+    const RECT destination{kWidth / 2, 0, kWidth, kHeight};
+    ASSERT_EQ(device_->Present(&source, &destination, nullptr, nullptr), D3D_OK);
+    // On this layer's software rasteriser the window keeps what was presented: the left half
+    // shown in the right half too.
+    const auto picture = ReadBack();
+    EXPECT_EQ(Pixel(picture, 0, 0), 0xFF0000u);
+    EXPECT_EQ(Pixel(picture, kWidth - 1, kHeight - 1), 0xFF0000u);
+    const RECT scaled{0, 0, kWidth / 4, kHeight / 4};
+    EXPECT_EQ(device_->Present(&source, &scaled, nullptr, nullptr), D3D_OK);
 }
 
 }  // namespace

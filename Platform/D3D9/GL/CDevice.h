@@ -109,6 +109,7 @@ public:
     // Makes this device's context current if another one is.
     void MakeCurrent();
     CRenderTarget& BackBufferTarget() { return renderTarget_; }
+    bool DrawsIntoWindow() const { return renderTarget_.IsWindow(); }
     bool BackBufferLockable() const { return (parameters_.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0; }
     std::uint32_t NextShaderSerial() { return ++shaderSerial_; }
     void ForgetShader(std::uint32_t serial);
@@ -133,6 +134,12 @@ private:
             return std::hash<std::uint64_t>()(pair) ^ static_cast<std::size_t>(key.alphaTest);
         }
     };
+    // What the window's own framebuffer holds, in bits per pixel; usable false when GL could not
+    // tell.
+    struct SWindowFormat {
+        GLint red = 0, green = 0, blue = 0, alpha = 0, depth = 0, stencil = 0, sampleBuffers = 0;
+        bool usable = false;
+    };
     struct SStream {
         CVertexBuffer* buffer = nullptr;
         UINT offset = 0;
@@ -147,6 +154,12 @@ private:
                                              D3DPRESENT_PARAMETERS* parameters);
     HRESULT ApplyPresentParameters(const D3DPRESENT_PARAMETERS& parameters);
     HRESULT CreateContext();
+    static SWindowFormat QueryWindowFormat();
+    bool WindowServes(const D3DPRESENT_PARAMETERS& parameters) const;
+    bool WindowHasSize(UINT width, UINT height) const;
+    HRESULT MakeTarget(const D3DPRESENT_PARAMETERS& parameters, bool inWindow);
+    void FitTarget();
+    void PresentPart(const GLint source[4], const GLint destination[4]);
     void ResetState();
     void UnbindAll();
 
@@ -175,6 +188,7 @@ private:
     bool cursorVisible_ = false;
 
     CGLState gl_;
+    SWindowFormat windowFormat_;
     CRenderTarget renderTarget_;
     std::unique_ptr<CSurface> backBuffer_;
     GLuint vertexArray_ = 0;

@@ -1,6 +1,7 @@
 // The device: creation, presentation, reset and reference counting.
 
 #include <SDL.h>
+#include <epoxy/egl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -162,14 +163,12 @@ HRESULT CDevice::CreateContext() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The window's own buffer only receives finished pictures; depth lives with the back buffer.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // The colour, depth and stencil formats are the window's, set when it was made.
     context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr) return D3DERR_NOTAVAILABLE;
     g_currentDevice = this;
     gl_.Invalidate();
+    windowFormat_ = QueryWindowFormat();
     glGenVertexArrays(1, &vertexArray_);
     gl_.BindVertexArray(vertexArray_);
     glGenSamplers(static_cast<GLsizei>(samplers_.size()), samplers_.data());
@@ -195,19 +194,108 @@ HRESULT CDevice::ApplyPresentParameters(const D3DPRESENT_PARAMETERS& parameters)
             return D3DERR_NOTAVAILABLE;
         }
     }
-    renderTarget_.Destroy(gl_);
-    const SFormatInfo* depth = parameters.EnableAutoDepthStencil ? FindFormat(parameters.AutoDepthStencilFormat) : nullptr;
-    if (!renderTarget_.Create(gl_, parameters.BackBufferWidth, parameters.BackBufferHeight,
-                              *FindFormat(parameters.BackBufferFormat), depth)) {
-        renderTarget_.Destroy(gl_);
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
-    gl_.BindDrawFramebuffer(renderTarget_.Framebuffer());
+    const bool inWindow =
+        WindowServes(parameters) && WindowHasSize(parameters.BackBufferWidth, parameters.BackBufferHeight);
+    if (const HRESULT made = MakeTarget(parameters, inWindow); FAILED(made)) return made;
     if (!backBuffer_) backBuffer_ = std::make_unique<CSurface>(this);
     SDL_GL_SetSwapInterval(parameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     parameters_ = parameters;
     ResetState();
     return D3D_OK;
+}
+
+CDevice::SWindowFormat CDevice::QueryWindowFormat() {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    // A window drawn single-buffered (an offscreen surface) draws into its front buffer.
+    GLint drawBuffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    const GLenum colour = drawBuffer == GL_FRONT || drawBuffer == GL_FRONT_LEFT ? GL_FRONT_LEFT : GL_BACK_LEFT;
+    auto bits = [](GLenum attachment, GLenum size) {
+        GLint type = GL_NONE;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        GLint value = 0;
+        if (type != GL_NONE) glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, size, &value);
+        return value;
+    };
+    SWindowFormat format;
+    format.red = bits(colour, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE);
+    format.green = bits(colour, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE);
+    format.blue = bits(colour, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE);
+    format.alpha = bits(colour, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE);
+    format.depth = bits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
+    format.stencil = bits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &format.sampleBuffers);
+    format.usable = glGetError() == GL_NO_ERROR;
+    return format;
+}
+
+// Whether the window's framebuffer draws exactly the picture a back buffer of these parameters
+// would: same colour channels (an X format has no alpha to blend with or read), same depth and
+// stencil precision, no multisampling, and no use of the back buffer that needs it kept apart
+// from the window (locked, or kept across Present by the copy swap effect).
+bool CDevice::WindowServes(const D3DPRESENT_PARAMETERS& parameters) const {
+    const SWindowFormat& window = windowFormat_;
+    if (!window.usable || window.sampleBuffers != 0 || BackBufferApart()) return false;
+    if (parameters.SwapEffect == D3DSWAPEFFECT_COPY || (parameters.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0) {
+        return false;
+    }
+    GLint alpha = 0;
+    switch (parameters.BackBufferFormat) {
+        case D3DFMT_X8R8G8B8: alpha = 0; break;
+        case D3DFMT_A8R8G8B8: alpha = 8; break;
+        default: return false;
+    }
+    if (window.red != 8 || window.green != 8 || window.blue != 8 || window.alpha != alpha) return false;
+    const SFormatInfo* depth = parameters.EnableAutoDepthStencil ? FindFormat(parameters.AutoDepthStencilFormat) : nullptr;
+    const GLint depthBits = depth != nullptr ? static_cast<GLint>(depth->depthBits) : 0;
+    const GLint stencilBits = depth != nullptr ? static_cast<GLint>(depth->stencilBits) : 0;
+    return window.depth == depthBits && window.stencil == stencilBits;
+}
+
+// The size of the framebuffer GL draws into, which is not always the window's: an EGL surface
+// made offscreen keeps the size the window had when it was made. The device's context is current.
+bool CDevice::WindowHasSize(UINT width, UINT height) const {
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    const EGLDisplay display = eglGetCurrentDisplay();
+    const EGLSurface surface = display != EGL_NO_DISPLAY ? eglGetCurrentSurface(EGL_DRAW) : EGL_NO_SURFACE;
+    EGLint surfaceWidth = 0, surfaceHeight = 0;
+    if (surface != EGL_NO_SURFACE && eglQuerySurface(display, surface, EGL_WIDTH, &surfaceWidth) == EGL_TRUE &&
+        eglQuerySurface(display, surface, EGL_HEIGHT, &surfaceHeight) == EGL_TRUE) {
+        drawableWidth = std::min(drawableWidth, static_cast<int>(surfaceWidth));
+        drawableHeight = std::min(drawableHeight, static_cast<int>(surfaceHeight));
+    }
+    return static_cast<UINT>(drawableWidth) == width && static_cast<UINT>(drawableHeight) == height;
+}
+
+HRESULT CDevice::MakeTarget(const D3DPRESENT_PARAMETERS& parameters, bool inWindow) {
+    renderTarget_.Destroy(gl_);
+    const SFormatInfo& colour = *FindFormat(parameters.BackBufferFormat);
+    const SFormatInfo* depth = parameters.EnableAutoDepthStencil ? FindFormat(parameters.AutoDepthStencilFormat) : nullptr;
+    if (inWindow) {
+        renderTarget_.AdoptWindow(parameters.BackBufferWidth, parameters.BackBufferHeight, colour, depth);
+    } else if (!renderTarget_.Create(gl_, parameters.BackBufferWidth, parameters.BackBufferHeight, colour, depth)) {
+        renderTarget_.Destroy(gl_);
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    gl_.BindDrawFramebuffer(renderTarget_.Framebuffer());
+    return D3D_OK;
+}
+
+// The window can change size without a Reset (the program answers WM_SIZE later, or not at all):
+// then the back buffer moves into a framebuffer of its own, which Present scales into the window,
+// and back into the window once the sizes agree again. Runs as a frame starts.
+void CDevice::FitTarget() {
+    if (context_ == nullptr || !WindowServes(parameters_)) return;
+    MakeCurrent();
+    const bool inWindow = WindowHasSize(parameters_.BackBufferWidth, parameters_.BackBufferHeight);
+    if (inWindow == renderTarget_.IsWindow()) return;
+    // Without memory for a framebuffer of its own the picture keeps going to the window.
+    if (FAILED(MakeTarget(parameters_, inWindow))) MakeTarget(parameters_, true);
+    dirty_ |= kDirtyViewport;
+    dirtyGroups_ |= kGroupScissor;
 }
 
 void CDevice::ResetState() {
@@ -311,15 +399,43 @@ HRESULT CDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hD
     ToGLCorners(pDestRect != nullptr ? *pDestRect : wholeWindow, windowHeight, destination);
     const bool sameSize = source[2] - source[0] == destination[2] - destination[0] &&
                           source[3] - source[1] == destination[3] - destination[1];
-    gl_.Enable(GL_SCISSOR_TEST, false);
-    dirtyGroups_ |= kGroupScissor;
-    gl_.BindReadFramebuffer(renderTarget_.Framebuffer());
-    gl_.BindDrawFramebuffer(0);
-    glBlitFramebuffer(source[0], source[1], source[2], source[3], destination[0], destination[1], destination[2],
-                      destination[3], GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    const bool sameRect = sameSize && source[0] == destination[0] && source[1] == destination[1];
+    // A picture drawn in the window is there already; only a part moved or scaled is copied.
+    if (!renderTarget_.IsWindow() || !sameRect) {
+        gl_.Enable(GL_SCISSOR_TEST, false);
+        dirtyGroups_ |= kGroupScissor;
+        if (renderTarget_.IsWindow()) {
+            PresentPart(source, destination);
+        } else {
+            gl_.BindReadFramebuffer(renderTarget_.Framebuffer());
+            gl_.BindDrawFramebuffer(0);
+            glBlitFramebuffer(source[0], source[1], source[2], source[3], destination[0], destination[1],
+                              destination[2], destination[3], GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+        }
+    }
     SDL_GL_SwapWindow(window_);
     gl_.BindDrawFramebuffer(renderTarget_.Framebuffer());
     return D3D_OK;
+}
+
+// A part of a picture drawn in the window, shown at another place or size in it: GL cannot copy
+// between overlapping parts of one framebuffer, so the part goes through a framebuffer of its own.
+void CDevice::PresentPart(const GLint source[4], const GLint destination[4]) {
+    const GLint width = source[2] - source[0], height = source[3] - source[1];
+    if (width <= 0 || height <= 0) return;
+    const bool sameSize = width == destination[2] - destination[0] && height == destination[3] - destination[1];
+    CRenderTarget part;
+    if (part.Create(gl_, static_cast<UINT>(width), static_cast<UINT>(height), renderTarget_.Colour(), nullptr)) {
+        gl_.BindReadFramebuffer(0);
+        gl_.BindDrawFramebuffer(part.Framebuffer());
+        glBlitFramebuffer(source[0], source[1], source[2], source[3], 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        gl_.BindReadFramebuffer(part.Framebuffer());
+        gl_.BindDrawFramebuffer(0);
+        glBlitFramebuffer(0, 0, width, height, destination[0], destination[1], destination[2], destination[3],
+                          GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    }
+    part.Destroy(gl_);
 }
 
 HRESULT CDevice::GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE Type,

@@ -20,6 +20,7 @@ HRESULT CDevice::BeginScene() {
     if (const HRESULT injected = InjectedFailure("IDirect3DDevice9::BeginScene")) return injected;
     if (inScene_) return D3DERR_INVALIDCALL;
     inScene_ = true;
+    FitTarget();
     return D3D_OK;
 }
 
@@ -37,6 +38,8 @@ HRESULT CDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR
     if ((Flags & D3DCLEAR_ZBUFFER) != 0 && (depth == nullptr || !(Z >= 0.0f && Z <= 1.0f))) return D3DERR_INVALIDCALL;
     if ((Flags & D3DCLEAR_STENCIL) != 0 && (depth == nullptr || depth->stencilBits == 0)) return D3DERR_INVALIDCALL;
 
+    // A clear of the whole back buffer starts a frame, often before BeginScene.
+    if (Count == 0) FitTarget();
     MakeCurrent();
     GLbitfield mask = 0;
     if ((Flags & D3DCLEAR_TARGET) != 0) {
@@ -276,8 +279,9 @@ void CDevice::ApplySamplers() {
         if ((dirtySamplers_ & (1u << stage)) == 0) continue;
         const auto& s = samplerStates_[stage];
         const GLuint sampler = samplers_[stage];
-        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
-                            static_cast<GLint>(MinFilter(s[D3DSAMP_MINFILTER], s[D3DSAMP_MIPFILTER])));
+        DWORD mipFilter = s[D3DSAMP_MIPFILTER];
+        if (mipFilter == D3DTEXF_LINEAR && NearestMipLevels()) mipFilter = D3DTEXF_POINT;
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(MinFilter(s[D3DSAMP_MINFILTER], mipFilter)));
         glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(MagFilter(s[D3DSAMP_MAGFILTER])));
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressMode(s[D3DSAMP_ADDRESSU])));
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, static_cast<GLint>(AddressMode(s[D3DSAMP_ADDRESSV])));

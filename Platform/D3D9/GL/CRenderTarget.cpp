@@ -31,6 +31,14 @@ bool CRenderTarget::Create(CGLState& gl, UINT width, UINT height, const SFormatI
     return glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
+void CRenderTarget::AdoptWindow(UINT width, UINT height, const SFormatInfo& colour, const SFormatInfo* depth) {
+    width_ = width;
+    height_ = height;
+    colour_ = &colour;
+    depth_ = depth;
+    window_ = true;
+}
+
 void CRenderTarget::Destroy(CGLState& gl) {
     if (framebuffer_ != 0) {
         gl.ForgetFramebuffer(framebuffer_);
@@ -42,6 +50,7 @@ void CRenderTarget::Destroy(CGLState& gl) {
     }
     if (depthBuffer_ != 0) glDeleteRenderbuffers(1, &depthBuffer_);
     framebuffer_ = colourTexture_ = depthBuffer_ = 0;
+    window_ = false;
     scratch_.clear();
     scratch_.shrink_to_fit();
 }
@@ -50,6 +59,9 @@ void CRenderTarget::Read(CGLState& gl, BYTE* destination, UINT pitch) {
     const UINT glPitch = RowPitch(*colour_, width_);
     scratch_.resize(static_cast<std::size_t>(glPitch) * height_);
     gl.BindReadFramebuffer(framebuffer_);
+    // The window's default read buffer is the one drawn into. After Present it still holds the
+    // picture on the software rasterisers this layer runs on (their swap copies it out), which is
+    // what screenshots taken after a frame rely on.
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), colour_->pixelFormat,
                  colour_->pixelType, scratch_.data());
@@ -61,6 +73,7 @@ void CRenderTarget::Read(CGLState& gl, BYTE* destination, UINT pitch) {
 }
 
 void CRenderTarget::Write(CGLState& gl, const BYTE* source, UINT pitch) {
+    if (IsWindow()) return;  // a lockable back buffer is never the window's
     const UINT glPitch = RowPitch(*colour_, width_);
     scratch_.resize(static_cast<std::size_t>(glPitch) * height_);
     const UINT rowBytes = width_ * colour_->bytesPerPixel;

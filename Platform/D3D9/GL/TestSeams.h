@@ -18,6 +18,12 @@ UINT MaxBackBufferCount();
 // Counts a draw call that reached GL, for tests of batching.
 void CountDrawCall();
 
+// Whether a linear mip filter samples the nearest level only, as a benchmark asked.
+bool NearestMipLevels();
+
+// Whether devices keep their back buffer apart from the window, as a benchmark asked.
+bool BackBufferApart();
+
 // What textures must be on this adapter: GL's maximum size unless a test chose restrictions.
 struct STextureRules {
     bool powerOfTwo;
