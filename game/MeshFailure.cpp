@@ -89,10 +89,12 @@ std::string ShaderProblem(bool textured) {
 std::string Problem(const std::string& fileName, const std::string& mediaFolder) {
     const fs::path path = InFolder(mediaFolder, fileName);
     if (!Exists(path)) return "the file is missing from " + mediaFolder;
-    const std::string importReason = ImportReason(path.string());
-    if (!importReason.empty()) return "the file is damaged: " + importReason;
+    // A model that reads whole names its textures; they are looked at first, as a texture that
+    // cannot be loaded also fails the model's import.
     const std::vector<std::string> textures = xdump::TextureFiles(path.string());
     if (std::string problem = TextureProblem(mediaFolder, textures); !problem.empty()) return problem;
+    const std::string importReason = ImportReason(path.string());
+    if (!importReason.empty()) return "the file is damaged: " + importReason;
     return ShaderProblem(!textures.empty());
 }
 

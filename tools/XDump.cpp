@@ -190,6 +190,7 @@ public:
         if (!folder.empty()) resources_.AddFolder(folder, "");
         xfile::ClearLastFailure();  // a reason recorded now belongs to this file
         result_ = importer_.ImportFile(path);
+        fileImported_ = result_ == kOK;
         if (result_ != kOK) {
             reason_ = FailureReason(path, result_, log_.lines);
         } else {
@@ -197,6 +198,8 @@ public:
         }
     }
 
+    // The file itself was read, whatever its textures turned out to be.
+    bool FileImported() const { return fileImported_; }
     const CImportXFile& Importer() const { return importer_; }
     EResult Result() const { return result_; }
     const std::string& Reason() const { return reason_; }
@@ -207,6 +210,7 @@ private:
     CResourceManager resources_;
     CImportXFile importer_;
     EResult result_ = kOK;
+    bool fileImported_ = false;
     std::string reason_;
 };
 
@@ -241,7 +245,7 @@ std::string ExplainImportFailure(const std::string& path) {
 std::vector<std::string> TextureFiles(const std::string& path) {
     const CImport import(path);
     std::vector<std::string> files;
-    if (import.Result() != kOK) return files;
+    if (!import.FileImported()) return files;
     for (std::uint32_t i = 0; i < import.Importer().GetNumMaterials(); ++i) {
         SMaterial material;
         import.Importer().GetMaterial(i, material);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ImageEncode.h"
 #include "tools/XDump.h"
 #include "tools/XFileWriter.h"
 
@@ -124,7 +125,9 @@ TEST(XDump, ShowsTheModelAsTheEngineSeesIt) {
 TEST(XDump, SaysWhichFileATextureWasFoundAsAndWhatTheReaderLetPass) {
     const fs::path folder = fs::temp_directory_path() / ("xdump-found-" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    std::ofstream(folder / "wood.jpg", std::ios::binary) << "not decoded by xdump";
+    const image_test::Bytes jpeg = image_test::EncodeJpeg(image_test::Gradient(2, 2, false), 2, 2);
+    std::ofstream(folder / "wood.jpg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
     const std::string model = "xof 0303txt 0032\nMesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; "
                               "MeshMaterialList { 1; 1; 0;; Material { 1.0;1.0;1.0;1.0;; 20.0; 0.0;0.0;0.0;; "
                               "0.0;0.0;0.0;; TextureFileName { \"D:\\\\art\\\\Wood.JPG\"; } } } }\n";
