@@ -16,6 +16,7 @@
 #include "Vekt-Common/Interface/Result.h"
 #include "Vekt-Render/CResourceManager.h"
 #include "Vekt-Render/DirectX/CImportXFile.h"
+#include "tools/LogLines.h"
 
 namespace xdump {
 
@@ -23,22 +24,7 @@ namespace {
 
 using namespace vekt;
 
-// Keeps the lines the engine logs during the import.
-class CLogLines : public CLogStream {
-public:
-    CLogLines() : CLogStream(&gLog) {}
-    void Write(const char* text, int count) override { current_.append(text, static_cast<std::size_t>(count)); }
-    void NewLine() override {
-        lines.push_back(current_);
-        current_.clear();
-    }
-    void Flush() override {}
-
-    std::vector<std::string> lines;
-
-private:
-    std::string current_;
-};
+using tools::CLogLines;
 
 // Texture files are looked for the way the engine looks for them, here beside the model.
 class CTextureFile : public CResource {

@@ -219,6 +219,18 @@ TEST(ModelSurvey, NamesTheMaterialsItCannotHonour) {
     EXPECT_EQ(out.str(), "meshview: a.x: " + lost + "\n");
 }
 
+// What the importer took another way than the file spells it is reported with the file's name.
+TEST(ModelSurvey, ReportsWhatTheImporterFoundAnotherWay) {
+    const meshview::SModelSurvey survey = meshview::SurveyModel(MORA_TEST_DATA_DIR "/import/texture-file-name.x", true);
+    ASSERT_TRUE(survey.imported);
+    const std::string note = "Warning level 4: X-File template TextureFileName is read as the standard TextureFilename";
+    EXPECT_EQ(survey.importNotes, std::vector<std::string>{note});
+    std::ostringstream out;
+    meshview::ReportImportNotes(out, "board.x", survey);
+    EXPECT_EQ(out.str(), "meshview: board.x: " + note + "\n");
+    EXPECT_TRUE(meshview::SurveyModel(MORA_TEST_DATA_DIR "/models/tall-figure.x", true).importNotes.empty());
+}
+
 // The RGB pixels of a PNG file, rows from the top; empty when it cannot be read.
 std::vector<std::array<int, 3>> ReadPng(const std::string& file, unsigned& width, unsigned& height) {
     png_image image{};

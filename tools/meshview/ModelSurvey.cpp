@@ -9,6 +9,7 @@
 #include "Vekt-Render/CResourceManager.h"
 #include "Vekt-Render/DirectX/CImportXFile.h"
 #include "Vekt-Render/MeshData.h"
+#include "tools/LogLines.h"
 
 namespace meshview {
 
@@ -89,8 +90,10 @@ SModelSurvey SurveyModel(const std::string& path, bool coreEngine) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
     resources.AddFolder(folder.empty() ? std::string(".") : folder, "");
     CImportXFile importer(&resources);
+    tools::CLogLines log;
     if (importer.ImportFile(path) != kOK || !Measure(importer, survey.extent)) return survey;
     survey.imported = true;
+    survey.importNotes = log.lines;
     for (std::uint32_t i = 0; i < importer.GetNumMaterials(); ++i) {
         SMaterial material;
         importer.GetMaterial(i, material);
@@ -106,6 +109,10 @@ SModelSurvey SurveyModel(const std::string& path, bool coreEngine) {
 
 void ReportNotHonoured(std::ostream& out, const std::string& file, const SModelSurvey& survey) {
     for (const std::string& line : survey.notHonoured) out << "meshview: " << file << ": " << line << "\n";
+}
+
+void ReportImportNotes(std::ostream& out, const std::string& file, const SModelSurvey& survey) {
+    for (const std::string& line : survey.importNotes) out << "meshview: " << file << ": " << line << "\n";
 }
 
 }  // namespace meshview

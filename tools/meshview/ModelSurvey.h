@@ -18,6 +18,9 @@ struct SModelSurvey {
     SExtent extent;
     // One line per thing a material asks for that is not drawn: "material "NAME": what".
     std::vector<std::string> notHonoured;
+    // What the importer logged while reading the file: what it found another way than the file
+    // names it (a texture by another path or letter case, a template in another letter case).
+    std::vector<std::string> importNotes;
 };
 
 // `coreEngine`: the material's colour modes are judged as the core engines draw them; on
@@ -26,5 +29,7 @@ SModelSurvey SurveyModel(const std::string& path, bool coreEngine);
 
 // "meshview: FILE: " and each line of notHonoured; nothing when it is empty.
 void ReportNotHonoured(std::ostream& out, const std::string& file, const SModelSurvey& survey);
+// "meshview: FILE: " and each line of importNotes.
+void ReportImportNotes(std::ostream& out, const std::string& file, const SModelSurvey& survey);
 
 }  // namespace meshview

@@ -101,6 +101,7 @@ int View(mora::I3DEngine& engine, const meshview::SMeshViewOptions& options, Clo
         // engine can read is measured by its vertices as they stand.
         const meshview::SModelSurvey survey = meshview::SurveyModel(file, options.engineType != mora::kIrrlicht);
         extents.push_back(survey.imported ? survey.extent : meshview::MeasureMesh(*mesh));
+        meshview::ReportImportNotes(std::cout, file, survey);
         meshview::ReportNotHonoured(std::cout, file, survey);
     }
     if (meshes.empty()) return 1;
