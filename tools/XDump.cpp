@@ -17,6 +17,7 @@
 #include "Vekt-Render/CResourceManager.h"
 #include "Vekt-Render/DirectX/CImportXFile.h"
 #include "tools/LogLines.h"
+#include "tools/TextureFile.h"
 
 namespace xdump {
 
@@ -26,11 +27,7 @@ using namespace vekt;
 
 using tools::CLogLines;
 
-// Texture files are looked for the way the engine looks for them, here beside the model.
-class CTextureFile : public CResource {
-public:
-    CTextureFile(IRenderDevice*, const SResourceSpec& description) : CResource(description) {}
-};
+using tools::CTextureFile;  // texture files are looked for beside the model
 
 std::string Number(float value) {
     char text[32];

@@ -10,6 +10,7 @@
 #include "Vekt-Render/DirectX/CImportXFile.h"
 #include "Vekt-Render/MeshData.h"
 #include "tools/LogLines.h"
+#include "tools/TextureFile.h"
 
 namespace meshview {
 
@@ -17,11 +18,7 @@ namespace {
 
 using namespace vekt;
 
-// Texture files are looked for as the engine looks for them: beside the model.
-class CTextureFile : public CResource {
-public:
-    CTextureFile(IRenderDevice*, const SResourceSpec& description) : CResource(description) {}
-};
+using tools::CTextureFile;  // texture files are looked for beside the model
 
 // Each node's matrix in the model's space: its own transform after those of the nodes above it.
 // The root stands for the model itself, which meshview places.
