@@ -5,9 +5,15 @@
 #include <string>
 
 #include "Platform/D3DX9/D3DX9File.h"
-#include "XFileEncode.h"
+#include "tools/XFileWriter.h"
 
 namespace xfile_test {
+
+// A file's bytes, as the writer makes them; fixtures are kept as text only and turned into the
+// other forms by the writer.
+using Bytes = std::string;
+using xwriter::Compress;
+using xwriter::TextToBinary;
 
 // Releases a COM-style object at the end of a scope.
 template <class T>

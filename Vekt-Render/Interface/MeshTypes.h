@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Vekt-Common/CMatrix4x4.h"
+#include "Vekt-Render/Interface/MeshData.h"
 #include "Vekt-Render/Interface/RenderTypes.h"  // kTriangleStrip, kTriangleList
-#include "Vekt-Render/MeshData.h"
-#include "Vekt-Render/SRenderState.h"
+#include "Vekt-Render/Interface/SRenderState.h"
 
 namespace vekt {
 
