@@ -5,8 +5,8 @@
 #include <new>
 #include <string>
 
-#include "Platform/D3DX9/XFileFailure.h"
-#include "Platform/D3DX9/XFileParser.h"
+#include "Platform/D3DX9/XFile/XFileFailure.h"
+#include "Platform/D3DX9/XFile/XFileParser.h"
 
 namespace {
 

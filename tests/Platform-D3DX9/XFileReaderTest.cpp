@@ -11,10 +11,10 @@
 #include <unistd.h>
 
 #include "Platform/D3DX9/D3DX9File.h"
-#include "Platform/D3DX9/XFileFailure.h"
-#include "Platform/D3DX9/XFileParser.h"
-#include "Platform/D3DX9/XFileTemplateCheck.h"
-#include "Platform/D3DX9/XFileTemplates.h"
+#include "Platform/D3DX9/XFile/XFileFailure.h"
+#include "Platform/D3DX9/XFile/XFileParser.h"
+#include "Platform/D3DX9/XFile/XFileTemplateCheck.h"
+#include "Platform/D3DX9/XFile/XFileTemplates.h"
 #include "XFileDocumentSupport.h"
 #include "XFileEncode.h"
 #include "XFileTestSupport.h"

@@ -1,4 +1,4 @@
-#include "Platform/D3DX9/XFileTextLexer.h"
+#include "Platform/D3DX9/XFile/XFileTextLexer.h"
 
 #include <array>
 #include <charconv>

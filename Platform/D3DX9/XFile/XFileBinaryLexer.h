@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/D3DX9/XFileFormat.h"
+#include "Platform/D3DX9/XFile/XFileFormat.h"
 
 namespace xfile {
 

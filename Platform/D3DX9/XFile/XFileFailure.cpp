@@ -1,4 +1,4 @@
-#include "Platform/D3DX9/XFileFailure.h"
+#include "Platform/D3DX9/XFile/XFileFailure.h"
 
 #include <algorithm>
 #include <utility>

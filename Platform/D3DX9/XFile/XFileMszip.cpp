@@ -1,4 +1,4 @@
-#include "Platform/D3DX9/XFileMszip.h"
+#include "Platform/D3DX9/XFile/XFileMszip.h"
 
 #include <zlib.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Platform/D3DX9/D3DX9File.h"
-#include "Platform/D3DX9/XFileFormat.h"
+#include "Platform/D3DX9/XFile/XFileFormat.h"
 
 namespace xfile {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/D3DX9/XFileFormat.h"
-#include "Platform/D3DX9/XFileInput.h"
+#include "Platform/D3DX9/XFile/XFileFormat.h"
+#include "Platform/D3DX9/XFile/XFileInput.h"
 
 namespace xfile {
 

@@ -1,4 +1,4 @@
-#include "Platform/D3DX9/XFileInput.h"
+#include "Platform/D3DX9/XFile/XFileInput.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Platform/D3DX9/FileBytes.h"
-#include "Platform/D3DX9/XFileFailure.h"
+#include "Platform/D3DX9/XFile/XFileFailure.h"
 
 namespace xfile {
 

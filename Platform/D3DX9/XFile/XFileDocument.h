@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/D3DX9/XFileTemplateRegistry.h"
+#include "Platform/D3DX9/XFile/XFileTemplateRegistry.h"
 
 namespace xfile {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/D3DX9/XFileFormat.h"
+#include "Platform/D3DX9/XFile/XFileFormat.h"
 
 namespace xfile {
 

@@ -1,4 +1,4 @@
-#include "Platform/D3DX9/XFileDocument.h"
+#include "Platform/D3DX9/XFile/XFileDocument.h"
 
 #include <algorithm>
 #include <cstdlib>

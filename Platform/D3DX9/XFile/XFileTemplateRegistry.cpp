@@ -1,4 +1,4 @@
-#include "Platform/D3DX9/XFileTemplateRegistry.h"
+#include "Platform/D3DX9/XFile/XFileTemplateRegistry.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Platform/D3DX9/XFileParser.h"
+#include "Platform/D3DX9/XFile/XFileParser.h"
 
 #include <cstring>
 #include <new>
@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/D3DX9/XFileBinaryLexer.h"
-#include "Platform/D3DX9/XFileInput.h"
-#include "Platform/D3DX9/XFileMszip.h"
-#include "Platform/D3DX9/XFileTextLexer.h"
+#include "Platform/D3DX9/XFile/XFileBinaryLexer.h"
+#include "Platform/D3DX9/XFile/XFileInput.h"
+#include "Platform/D3DX9/XFile/XFileMszip.h"
+#include "Platform/D3DX9/XFile/XFileTextLexer.h"
 
 namespace xfile {
 

@@ -1,4 +1,4 @@
-#include "Platform/D3DX9/XFileBinaryLexer.h"
+#include "Platform/D3DX9/XFile/XFileBinaryLexer.h"
 
 #include <algorithm>
 #include <cstring>
