@@ -20,7 +20,7 @@ enum : std::uint16_t {
 
 class CWriter {
 public:
-    CWriter(unsigned floatBytes, std::uint32_t maxListValues) : m_floatBytes(floatBytes), m_maxListValues(maxListValues) {}
+    CWriter(unsigned floatBytes, std::uint32_t maxListValues) : floatBytes_(floatBytes), maxListValues_(maxListValues) {}
 
     void Token(std::uint16_t token) {
         Flush();
@@ -29,12 +29,12 @@ public:
     void Name(const std::string& name) {
         Token(kName);
         Put(static_cast<std::uint32_t>(name.size()));
-        m_out.insert(m_out.end(), name.begin(), name.end());
+        out_.insert(out_.end(), name.begin(), name.end());
     }
     void String(const std::string& text) {
         Token(kString);
         Put(static_cast<std::uint32_t>(text.size()));
-        m_out.insert(m_out.end(), text.begin(), text.end());
+        out_.insert(out_.end(), text.begin(), text.end());
         Put(std::uint32_t{kSemicolon});
     }
     void Guid(const std::string& text) {
@@ -47,56 +47,56 @@ public:
         Put(static_cast<std::uint32_t>(hex(0, 8)));
         Put(static_cast<std::uint16_t>(hex(9, 4)));
         Put(static_cast<std::uint16_t>(hex(14, 4)));
-        m_out.push_back(static_cast<std::uint8_t>(hex(19, 2)));
-        m_out.push_back(static_cast<std::uint8_t>(hex(21, 2)));
-        for (std::size_t i = 0; i < 6; ++i) m_out.push_back(static_cast<std::uint8_t>(hex(24 + 2 * i, 2)));
+        out_.push_back(static_cast<std::uint8_t>(hex(19, 2)));
+        out_.push_back(static_cast<std::uint8_t>(hex(21, 2)));
+        for (std::size_t i = 0; i < 6; ++i) out_.push_back(static_cast<std::uint8_t>(hex(24 + 2 * i, 2)));
     }
     void Integer(std::int64_t value) {
         Open(kIntegerList);
         Put(static_cast<std::uint32_t>(value));
-        ++m_listCount;
+        ++listCount_;
     }
     void Float(double value) {
         Open(kFloatList);
-        if (m_floatBytes == 8) {
+        if (floatBytes_ == 8) {
             Put(value);
         } else {
             Put(static_cast<float>(value));
         }
-        ++m_listCount;
+        ++listCount_;
     }
     Bytes Finish() {
         Flush();
-        return std::move(m_out);
+        return std::move(out_);
     }
 
 private:
     template <class T>
     void Put(T value) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
-        m_out.insert(m_out.end(), bytes, bytes + sizeof(T));
+        out_.insert(out_.end(), bytes, bytes + sizeof(T));
     }
     void Open(std::uint16_t list) {
-        if (m_list == list && m_listCount < m_maxListValues) return;
+        if (list_ == list && listCount_ < maxListValues_) return;
         Flush();
         Put(list);
-        m_countAt = m_out.size();
+        countAt_ = out_.size();
         Put(std::uint32_t{0});
-        m_list = list;
-        m_listCount = 0;
+        list_ = list;
+        listCount_ = 0;
     }
     void Flush() {
-        if (m_list == 0) return;
-        std::memcpy(m_out.data() + m_countAt, &m_listCount, 4);
-        m_list = 0;
+        if (list_ == 0) return;
+        std::memcpy(out_.data() + countAt_, &listCount_, 4);
+        list_ = 0;
     }
 
-    unsigned m_floatBytes;
-    std::uint32_t m_maxListValues;
-    Bytes m_out;
-    std::uint16_t m_list = 0;
-    std::size_t m_countAt = 0;
-    std::uint32_t m_listCount = 0;
+    unsigned floatBytes_;
+    std::uint32_t maxListValues_;
+    Bytes out_;
+    std::uint16_t list_ = 0;
+    std::size_t countAt_ = 0;
+    std::uint32_t listCount_ = 0;
 };
 
 std::uint16_t TypeToken(const std::string& word) {
