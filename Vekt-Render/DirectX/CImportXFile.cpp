@@ -8,8 +8,8 @@
 #include <new>
 #include <unordered_map>
 
-#include "Platform/D3DX9/XFileFailure.h"
-#include "Platform/D3DX9/XFileTemplates.h"
+#include "Platform/D3DX9/XFile/XFileFailure.h"
+#include "Platform/D3DX9/XFile/XFileTemplates.h"
 #include "Vekt-Common/Interface/Exceptions.h"
 #include "Vekt-Common/Interface/Log.h"
 #include "Vekt-Render/DirectX/CComRef.h"

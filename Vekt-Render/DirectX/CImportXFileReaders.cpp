@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Platform/D3DX9/XFileTemplates.h"
+#include "Platform/D3DX9/XFile/XFileTemplates.h"
 #include "Vekt-Common/Interface/Exceptions.h"
 #include "Vekt-Common/Interface/Log.h"
 #include "Vekt-Render/DirectX/CImportXFile.h"

@@ -11,10 +11,10 @@
 #include <unistd.h>
 
 #include "Platform/D3DX9/D3DX9File.h"
-#include "Platform/D3DX9/XFileFailure.h"
-#include "Platform/D3DX9/XFileParser.h"
-#include "Platform/D3DX9/XFileTemplateCheck.h"
-#include "Platform/D3DX9/XFileTemplates.h"
+#include "Platform/D3DX9/XFile/XFileFailure.h"
+#include "Platform/D3DX9/XFile/XFileParser.h"
+#include "Platform/D3DX9/XFile/XFileTemplateCheck.h"
+#include "Platform/D3DX9/XFile/XFileTemplates.h"
 #include "XFileDocumentSupport.h"
 #include "XFileTestSupport.h"
 
@@ -139,15 +139,15 @@ std::vector<SMalformed> MalformedTexts() {
 
 class XFileScene : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(S_OK, ParseBytes(SceneText(), m_enum.Out())); }
+    void SetUp() override { ASSERT_EQ(S_OK, ParseBytes(SceneText(), enum_.Out())); }
 
     ID3DXFileData* Named(const char* name) {
         ID3DXFileData* data = nullptr;
-        EXPECT_EQ(S_OK, m_enum->GetDataObjectByName(name, &data));
+        EXPECT_EQ(S_OK, enum_->GetDataObjectByName(name, &data));
         return data;
     }
 
-    CReleaser<ID3DXFileEnumObject> m_enum;
+    CReleaser<ID3DXFileEnumObject> enum_;
 };
 
 }  // namespace
@@ -301,14 +301,14 @@ TEST_F(XFileScene, EveryPrimitiveTypeAndArraySizedByMembersPacks) {
 
 TEST_F(XFileScene, NamesIdsReferencesAndChildren) {
     SIZE_T count = 0;
-    ASSERT_EQ(S_OK, m_enum->GetChildren(&count));
+    ASSERT_EQ(S_OK, enum_->GetChildren(&count));
     ASSERT_EQ(4u, count);  // Header, Shiny, all, Root
     CReleaser<ID3DXFileData> none;
-    EXPECT_EQ(D3DXFERR_NOMOREOBJECTS, m_enum->GetChild(4, none.Out()));
+    EXPECT_EQ(D3DXFERR_NOMOREOBJECTS, enum_->GetChild(4, none.Out()));
     EXPECT_EQ(nullptr, none.Get());
 
     CReleaser<ID3DXFileData> root;
-    ASSERT_EQ(S_OK, m_enum->GetChild(3, root.Out()));
+    ASSERT_EQ(S_OK, enum_->GetChild(3, root.Out()));
     EXPECT_TRUE(TypeOf(root.Get()) == TID_D3DRMFrame);
     EXPECT_FALSE(root->IsReference());
 
@@ -353,10 +353,10 @@ TEST_F(XFileScene, NamesIdsReferencesAndChildren) {
     EXPECT_EQ(1u, children);  // the material's TextureFilename
 
     CReleaser<ID3DXFileData> byId;
-    ASSERT_EQ(S_OK, m_enum->GetDataObjectById(id, byId.Out()));
+    ASSERT_EQ(S_OK, enum_->GetDataObjectById(id, byId.Out()));
     EXPECT_EQ("Shiny", NameOf(byId.Get()));
     CReleaser<ID3DXFileData> missing;
-    EXPECT_EQ(D3DXFERR_NOTFOUND, m_enum->GetDataObjectByName("Nowhere", missing.Out()));
+    EXPECT_EQ(D3DXFERR_NOTFOUND, enum_->GetDataObjectByName("Nowhere", missing.Out()));
 
     // A reference by name inside the material list.
     CReleaser<ID3DXFileData> list;

@@ -19,18 +19,18 @@ using xwriter::TextToBinary;
 template <class T>
 class CReleaser {
 public:
-    explicit CReleaser(T* object = nullptr) : m_object(object) {}
+    explicit CReleaser(T* object = nullptr) : object_(object) {}
     ~CReleaser() {
-        if (m_object != nullptr) m_object->Release();
+        if (object_ != nullptr) object_->Release();
     }
     CReleaser(const CReleaser&) = delete;
     CReleaser& operator=(const CReleaser&) = delete;
-    T* operator->() const { return m_object; }
-    T* Get() const { return m_object; }
-    T** Out() { return &m_object; }
+    T* operator->() const { return object_; }
+    T* Get() const { return object_; }
+    T** Out() { return &object_; }
 
 private:
-    T* m_object;
+    T* object_;
 };
 
 // A reader with the three standard template sets registered.

@@ -1,36 +1,35 @@
-#include "Platform/D3DX9/XFileParser.h"
+#pragma once
+// The grammar of .x files, walked over the tokens of either lexer: template declarations join the
+// document's registry, data objects and their values are packed into the document. Only the
+// parser's entry points (XFileParser.cpp) include this header.
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "Platform/D3DX9/XFileBinaryLexer.h"
-#include "Platform/D3DX9/XFileInput.h"
-#include "Platform/D3DX9/XFileMszip.h"
-#include "Platform/D3DX9/XFileTextLexer.h"
-
-namespace xfile {
-
-namespace {
+#include "Platform/D3DX9/XFile/XFileBinaryLexer.h"
+#include "Platform/D3DX9/XFile/XFileDocument.h"
 
 #define XFILE_TRY(expression)                          \
     do {                                               \
         if (const HRESULT tried_ = (expression); FAILED(tried_)) return tried_; \
     } while (false)
 
-constexpr std::uint32_t kNoTemplate = UINT32_MAX;
-constexpr std::size_t kNoSlot = SIZE_MAX;
+namespace xfile {
+
+inline constexpr std::uint32_t kNoTemplate = UINT32_MAX;
+inline constexpr std::size_t kNoSlot = SIZE_MAX;
 // An element count too large to hold in 64 bits.
-constexpr std::uint64_t kUncountable = UINT64_MAX;
-// Text files are read in windows of this size: small enough to stay in the processor's caches,
-// large enough that refilling costs nothing.
-constexpr std::size_t kTextWindowBytes = std::size_t{256} << 10;
+inline constexpr std::uint64_t kUncountable = UINT64_MAX;
 
 // Ranges each integer primitive accepts: signed or unsigned spellings of the same bits.
-bool IntegerFits(EPrimitive primitive, std::int64_t value) {
+inline bool IntegerFits(EPrimitive primitive, std::int64_t value) {
     switch (primitive) {
     case EPrimitive::Word:
     case EPrimitive::SWord: return value >= INT16_MIN && value <= UINT16_MAX;
@@ -41,17 +40,17 @@ bool IntegerFits(EPrimitive primitive, std::int64_t value) {
     }
 }
 
-bool IsIntegerPrimitive(EPrimitive primitive) {
+inline bool IsIntegerPrimitive(EPrimitive primitive) {
     return primitive != EPrimitive::None && primitive != EPrimitive::Float && primitive != EPrimitive::Double &&
            primitive != EPrimitive::String && primitive != EPrimitive::Unsupported;
 }
 
 // Names and strings reach their users zero-terminated, so a zero byte inside would cut them short
 // there (and strings in packed data could no longer be stepped over).
-bool HasZeroByte(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+inline bool HasZeroByte(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 // A word usable as a name: names, and text words that happen to spell a number or keyword.
-bool NameText(const SToken& token, std::string_view& name) {
+inline bool NameText(const SToken& token, std::string_view& name) {
     if (HasZeroByte(token.text)) return false;
     if (token.kind == EToken::Name || (!token.text.empty() && (token.kind == EToken::Integer || token.kind == EToken::Float ||
                                                                token.kind == EToken::Type))) {
@@ -65,19 +64,19 @@ template <class TLexer>
 class CParser {
 public:
     CParser(TLexer& lexer, CXFileDocument& document)
-        : m_lexer(lexer), m_document(document), m_registered(document.templates.Count()) {}
+        : lexer_(lexer), document_(document), registered_(document.templates.Count()) {}
 
     HRESULT Parse() {
         for (;;) {
             SToken token;
-            XFILE_TRY(m_lexer.Next(token));
+            XFILE_TRY(lexer_.Next(token));
             switch (token.kind) {
             case EToken::End: return S_OK;
             case EToken::Template: XFILE_TRY(ParseTemplate()); break;
             case EToken::Name: {
                 std::uint32_t index = 0;
                 XFILE_TRY(ParseObject(token.text, 1, kNoTemplate, index));
-                m_document.topLevel.push_back(index);
+                document_.topLevel.push_back(index);
                 break;
             }
             case EToken::Semicolon:
@@ -90,7 +89,7 @@ public:
 private:
     // Records why the file cannot be read, found at the token read last.
     HRESULT Fail(std::string reason) const {
-        return Refuse(D3DXFERR_PARSEERROR, std::move(reason), m_lexer.TokenOffset());
+        return Refuse(D3DXFERR_PARSEERROR, std::move(reason), lexer_.TokenOffset());
     }
     HRESULT Unexpected(const std::string& expected, const SToken& found) const {
         return Fail("expected " + expected + ", found " + DescribeToken(found));
@@ -101,9 +100,9 @@ private:
     // as the registered template it matches regardless of case, with a warning; a name the file
     // itself declares must be spelt as declared.
     const STemplate* FindTemplate(std::string_view name, std::uint32_t& index) const {
-        const STemplate* found = m_document.templates.Find(name, &index);
+        const STemplate* found = document_.templates.Find(name, &index);
         if (found != nullptr) return found;
-        found = m_document.templates.FindInOtherCase(name, m_registered, &index);
+        found = document_.templates.FindInOtherCase(name, registered_, &index);
         if (found != nullptr) {
             Warn("template " + Printable(name) + " is read as the standard " + Printable(found->name));
         }
@@ -111,7 +110,7 @@ private:
     }
 
     HRESULT Expect(EToken kind, SToken& token) {
-        XFILE_TRY(m_lexer.Next(token));
+        XFILE_TRY(lexer_.Next(token));
         return token.kind == kind ? S_OK : Unexpected(DescribeKind(kind), token);
     }
 
@@ -125,23 +124,23 @@ private:
         XFILE_TRY(Expect(EToken::Guid, token));
         definition.guid = token.guid;
 
-        XFILE_TRY(m_lexer.Next(token));
+        XFILE_TRY(lexer_.Next(token));
         for (;;) {
             switch (token.kind) {
             case EToken::Semicolon:
-                XFILE_TRY(m_lexer.Next(token));
+                XFILE_TRY(lexer_.Next(token));
                 break;
             case EToken::CBrace: return AddTemplate(std::move(definition));
             case EToken::OBracket:
                 XFILE_TRY(ParseRestrictions(definition));
                 do {
-                    XFILE_TRY(m_lexer.Next(token));
+                    XFILE_TRY(lexer_.Next(token));
                 } while (token.kind == EToken::Semicolon);
                 if (token.kind != EToken::CBrace) return Unexpected("} to end template " + Printable(definition.name), token);
                 return AddTemplate(std::move(definition));
             case EToken::Array: {
                 SToken type;
-                XFILE_TRY(m_lexer.Next(type));
+                XFILE_TRY(lexer_.Next(type));
                 XFILE_TRY(ParseMember(definition, type, true, token));
                 break;
             }
@@ -158,11 +157,11 @@ private:
 
     HRESULT AddTemplate(STemplate definition) {
         const std::string name = definition.name;
-        if (FAILED(m_document.templates.Add(std::move(definition)))) {
+        if (FAILED(document_.templates.Add(std::move(definition)))) {
             return Fail("template " + Printable(name) + " nests templates deeper than " +
                         std::to_string(kMaxTemplateNesting));
         }
-        m_document.declaredTemplates.push_back(m_document.templates.Count() - 1);
+        document_.declaredTemplates.push_back(document_.templates.Count() - 1);
         return S_OK;
     }
 
@@ -179,18 +178,18 @@ private:
             return Unexpected("a member type", type);
         }
 
-        XFILE_TRY(m_lexer.Next(next));
+        XFILE_TRY(lexer_.Next(next));
         std::string_view name;
         if (NameText(next, name)) {
             member.name = name;
-            XFILE_TRY(m_lexer.Next(next));
+            XFILE_TRY(lexer_.Next(next));
         }
 
         member.firstDimension = static_cast<std::uint32_t>(definition.dimensions.size());
         while (isArray && next.kind == EToken::OBracket) {
             SDimension dimension;
             SToken size;
-            XFILE_TRY(m_lexer.Next(size));
+            XFILE_TRY(lexer_.Next(size));
             if (size.kind == EToken::Integer) {
                 if (size.integer < 0 || size.integer > UINT32_MAX) {
                     return Fail("array size " + DescribeToken(size) + " is out of range");
@@ -205,7 +204,7 @@ private:
             definition.dimensions.push_back(dimension);
             ++member.dimensionCount;
             XFILE_TRY(Expect(EToken::CBracket, size));
-            XFILE_TRY(m_lexer.Next(next));
+            XFILE_TRY(lexer_.Next(next));
         }
         if (isArray && member.dimensionCount == 0) return Fail("array " + Printable(member.name) + " without a size");
         definition.members.push_back(std::move(member));
@@ -230,9 +229,9 @@ private:
     // After "[": "...]" (open) or "Name [<GUID>], ...]" (restricted).
     HRESULT ParseRestrictions(STemplate& definition) {
         SToken token;
-        XFILE_TRY(m_lexer.Next(token));
+        XFILE_TRY(lexer_.Next(token));
         if (token.kind == EToken::Dot) {
-            while (token.kind == EToken::Dot) XFILE_TRY(m_lexer.Next(token));
+            while (token.kind == EToken::Dot) XFILE_TRY(lexer_.Next(token));
             definition.restriction = ERestriction::Open;
             return token.kind == EToken::CBracket ? S_OK : Unexpected("]", token);
         }
@@ -242,34 +241,34 @@ private:
             std::string_view name;
             if (!NameText(token, name)) return Unexpected("the name of a template allowed as a child", token);
             allowed.name = name;
-            XFILE_TRY(m_lexer.Next(token));
+            XFILE_TRY(lexer_.Next(token));
             if (token.kind == EToken::Guid) {
                 allowed.hasGuid = true;
                 allowed.guid = token.guid;
-                XFILE_TRY(m_lexer.Next(token));
+                XFILE_TRY(lexer_.Next(token));
             }
             definition.allowed.push_back(std::move(allowed));
             if (token.kind == EToken::CBracket) return S_OK;
             if (token.kind != EToken::Comma) return Unexpected(", or ]", token);
-            XFILE_TRY(m_lexer.Next(token));
+            XFILE_TRY(lexer_.Next(token));
         }
     }
 
     std::uint32_t AppendName(std::string_view name) {
-        if (name.size() > UINT32_MAX || m_document.names.size() > UINT32_MAX - name.size()) throw std::bad_alloc();
-        const auto offset = static_cast<std::uint32_t>(m_document.names.size());
-        m_document.names.append(name);
+        if (name.size() > UINT32_MAX || document_.names.size() > UINT32_MAX - name.size()) throw std::bad_alloc();
+        const auto offset = static_cast<std::uint32_t>(document_.names.size());
+        document_.names.append(name);
         return offset;
     }
 
     // Names the object when a name comes next; leaves the token after it in next.
     HRESULT ReadOptionalName(SDataObject& object, SToken& next) {
-        XFILE_TRY(m_lexer.Next(next));
+        XFILE_TRY(lexer_.Next(next));
         std::string_view name;
         if (!NameText(next, name)) return S_OK;
         object.nameOffset = AppendName(name);
         object.nameLength = static_cast<std::uint32_t>(name.size());
-        return m_lexer.Next(next);
+        return lexer_.Next(next);
     }
 
     // Identifier [name] { [<GUID>] values children }
@@ -279,9 +278,9 @@ private:
         const STemplate* definition = FindTemplate(templateName, templateIndex);
         if (definition == nullptr) return Fail("unknown template " + Printable(templateName));
         if (parentTemplate != kNoTemplate &&
-            !m_document.templates.AllowsChild(m_document.templates.At(parentTemplate), *definition)) {
+            !document_.templates.AllowsChild(document_.templates.At(parentTemplate), *definition)) {
             return Fail(Printable(definition->name) + " is not allowed inside " +
-                        Printable(m_document.templates.At(parentTemplate).name));
+                        Printable(document_.templates.At(parentTemplate).name));
         }
 
         SDataObject object;
@@ -290,22 +289,22 @@ private:
         SToken token;
         XFILE_TRY(ReadOptionalName(object, token));
         if (token.kind != EToken::OBrace) return Unexpected("{ after " + Printable(definition->name), token);
-        object.hasId = m_lexer.TryGuid(object.id);
-        object.dataOffset = m_document.data.Size();
+        object.hasId = lexer_.TryGuid(object.id);
+        object.dataOffset = document_.data.Size();
 
-        index = static_cast<std::uint32_t>(m_document.objects.size());
-        m_document.objects.push_back(object);
+        index = static_cast<std::uint32_t>(document_.objects.size());
+        document_.objects.push_back(object);
         XFILE_TRY(ReadInstance(templateIndex));
-        XFILE_TRY(m_lexer.EndOfValues());
-        m_document.objects[index].dataSize = m_document.data.Size() - object.dataOffset;
+        XFILE_TRY(lexer_.EndOfValues());
+        document_.objects[index].dataSize = document_.data.Size() - object.dataOffset;
         return ParseChildren(index, templateIndex, depth);
     }
 
     HRESULT ParseChildren(std::uint32_t index, std::uint32_t templateIndex, unsigned depth) {
-        const std::size_t base = m_childStack.size();
+        const std::size_t base = childStack_.size();
         for (;;) {
             SToken token;
-            XFILE_TRY(m_lexer.Next(token));
+            XFILE_TRY(lexer_.Next(token));
             std::uint32_t child = 0;
             if (token.kind == EToken::CBrace) break;
             if (token.kind == EToken::Semicolon || token.kind == EToken::Comma) continue;
@@ -314,17 +313,17 @@ private:
             } else if (token.kind == EToken::Name) {
                 XFILE_TRY(ParseObject(token.text, depth + 1, templateIndex, child));
             } else {
-                return Unexpected("a data object, a reference or } in " + m_document.Label(m_document.objects[index]),
+                return Unexpected("a data object, a reference or } in " + document_.Label(document_.objects[index]),
                                   token);
             }
-            m_childStack.push_back(child);
+            childStack_.push_back(child);
         }
-        SDataObject& object = m_document.objects[index];
-        object.firstChild = static_cast<std::uint32_t>(m_document.childLinks.size());
-        object.childCount = static_cast<std::uint32_t>(m_childStack.size() - base);
-        m_document.childLinks.insert(m_document.childLinks.end(), m_childStack.begin() + static_cast<std::ptrdiff_t>(base),
-                                     m_childStack.end());
-        m_childStack.resize(base);
+        SDataObject& object = document_.objects[index];
+        object.firstChild = static_cast<std::uint32_t>(document_.childLinks.size());
+        object.childCount = static_cast<std::uint32_t>(childStack_.size() - base);
+        document_.childLinks.insert(document_.childLinks.end(), childStack_.begin() + static_cast<std::ptrdiff_t>(base),
+                                     childStack_.end());
+        childStack_.resize(base);
         return S_OK;
     }
 
@@ -338,27 +337,27 @@ private:
         if (token.kind == EToken::Guid) {
             reference.hasId = true;
             reference.id = token.guid;
-            XFILE_TRY(m_lexer.Next(token));
+            XFILE_TRY(lexer_.Next(token));
         }
         if (token.kind != EToken::CBrace) return Unexpected("} to end the reference", token);
         if (reference.nameLength == 0 && !reference.hasId) return Fail("a reference { } that names nothing");
-        index = static_cast<std::uint32_t>(m_document.objects.size());
-        m_document.objects.push_back(reference);
+        index = static_cast<std::uint32_t>(document_.objects.size());
+        document_.objects.push_back(reference);
         return S_OK;
     }
 
     // Reads one instance of a template into packed data. Single integer members are remembered so
     // that later arrays can be sized by them.
     HRESULT ReadInstance(std::uint32_t templateIndex) {
-        const STemplate& definition = m_document.templates.At(templateIndex);
-        const std::size_t base = m_memberValues.size();
-        m_memberValues.resize(base + definition.members.size(), 0);
+        const STemplate& definition = document_.templates.At(templateIndex);
+        const std::size_t base = memberValues_.size();
+        memberValues_.resize(base + definition.members.size(), 0);
         for (std::size_t i = 0; i < definition.members.size(); ++i) {
             const SMember& member = definition.members[i];
             std::uint64_t count = 1;
             for (std::uint32_t d = 0; d < member.dimensionCount; ++d) {
                 const SDimension& dimension = definition.dimensions[member.firstDimension + d];
-                const std::int64_t size = dimension.fromMember ? m_memberValues[base + dimension.value] : dimension.value;
+                const std::int64_t size = dimension.fromMember ? memberValues_[base + dimension.value] : dimension.value;
                 if (size < 0 || (size != 0 && count > UINT64_MAX / static_cast<std::uint64_t>(size))) {
                     return RefuseCount(kUncountable, &member);
                 }
@@ -366,7 +365,7 @@ private:
             }
             XFILE_TRY(ReadMember(member, count, member.dimensionCount == 0 ? base + i : kNoSlot));
         }
-        m_memberValues.resize(base);
+        memberValues_.resize(base);
         return S_OK;
     }
 
@@ -375,7 +374,7 @@ private:
     HRESULT CheckCount(std::uint64_t count, std::uint64_t valuesPerElement, const SMember* member) const {
         if (count == 0) return S_OK;
         const std::uint64_t values = valuesPerElement == 0 ? 1 : valuesPerElement;
-        const std::uint64_t available = m_lexer.RemainingBytes() / TLexer::kMinimumValueBytes;
+        const std::uint64_t available = lexer_.RemainingBytes() / TLexer::kMinimumValueBytes;
         if (values <= available && count <= available / values) return S_OK;
         return RefuseCount(count, member);
     }
@@ -392,11 +391,11 @@ private:
 
     HRESULT ReadMember(const SMember& member, std::uint64_t count, std::size_t slot) {
         if (member.primitive != EPrimitive::None) return ReadPrimitives(member, count, slot);
-        const STemplate& used = m_document.templates.At(member.templateIndex);
+        const STemplate& used = document_.templates.At(member.templateIndex);
         XFILE_TRY(CheckCount(count, used.minimumValues, &member));
         const std::size_t values = static_cast<std::size_t>(count) * used.flatValues;
-        if (used.flatKind == EFlatKind::Floats) return m_lexer.ReadFloats(m_document.data.Append(values * 4), values);
-        if (used.flatKind == EFlatKind::DWords) return m_lexer.ReadDWords(m_document.data.Append(values * 4), values);
+        if (used.flatKind == EFlatKind::Floats) return lexer_.ReadFloats(document_.data.Append(values * 4), values);
+        if (used.flatKind == EFlatKind::DWords) return lexer_.ReadDWords(document_.data.Append(values * 4), values);
         if (used.countedDWords) return ReadCountedRuns(count);
         for (std::uint64_t i = 0; i < count; ++i) XFILE_TRY(ReadInstance(member.templateIndex));
         return S_OK;
@@ -407,8 +406,8 @@ private:
     HRESULT ReadCountedRuns(std::uint64_t runs) {
         while (runs != 0) {
             if constexpr (std::is_same_v<TLexer, CBinaryLexer>) {
-                const auto whole = m_lexer.TakeCountedRuns(runs);
-                if (whole.size != 0) std::memcpy(m_document.data.Append(whole.size), whole.bytes, whole.size);
+                const auto whole = lexer_.TakeCountedRuns(runs);
+                if (whole.size != 0) std::memcpy(document_.data.Append(whole.size), whole.bytes, whole.size);
                 runs -= whole.runs;
                 if (runs == 0) break;
             }
@@ -422,14 +421,14 @@ private:
     // DWORDs.
     HRESULT ReadCountedDWords() {
         std::int64_t count = 0;
-        XFILE_TRY(m_lexer.ReadInteger(count));
+        XFILE_TRY(lexer_.ReadInteger(count));
         if (count < 0 || count > UINT32_MAX) return Fail("count " + std::to_string(count) + " is out of range");
         XFILE_TRY(CheckCount(static_cast<std::uint64_t>(count), 1, nullptr));
         const auto n = static_cast<std::size_t>(count);
-        std::uint8_t* packed = m_document.data.Append(4 + 4 * n);
+        std::uint8_t* packed = document_.data.Append(4 + 4 * n);
         const auto count32 = static_cast<std::uint32_t>(count);
         std::memcpy(packed, &count32, 4);
-        return m_lexer.ReadDWords(packed + 4, n);
+        return lexer_.ReadDWords(packed + 4, n);
     }
 
     HRESULT ReadPrimitives(const SMember& member, std::uint64_t count, std::size_t slot) {
@@ -437,10 +436,10 @@ private:
         XFILE_TRY(CheckCount(count, 1, &member));
         const auto n = static_cast<std::size_t>(count);
         switch (primitive) {
-        case EPrimitive::Float: return m_lexer.ReadFloats(m_document.data.Append(n * 4), n);
+        case EPrimitive::Float: return lexer_.ReadFloats(document_.data.Append(n * 4), n);
         case EPrimitive::DWord:
         case EPrimitive::SDWord:
-            if (slot == kNoSlot) return m_lexer.ReadDWords(m_document.data.Append(n * 4), n);
+            if (slot == kNoSlot) return lexer_.ReadDWords(document_.data.Append(n * 4), n);
             return ReadIntegers(member, n, slot);
         case EPrimitive::Word:
         case EPrimitive::SWord:
@@ -450,16 +449,16 @@ private:
         case EPrimitive::Double:
             for (std::size_t i = 0; i < n; ++i) {
                 double value = 0;
-                XFILE_TRY(m_lexer.ReadFloat(value));
-                std::memcpy(m_document.data.Append(8), &value, 8);
+                XFILE_TRY(lexer_.ReadFloat(value));
+                std::memcpy(document_.data.Append(8), &value, 8);
             }
             return S_OK;
         case EPrimitive::String:
             for (std::size_t i = 0; i < n; ++i) {
                 std::string_view text;
-                XFILE_TRY(m_lexer.ReadString(text));
+                XFILE_TRY(lexer_.ReadString(text));
                 if (HasZeroByte(text)) return Fail("string " + Printable(member.name) + " holds a zero byte");
-                std::uint8_t* at = m_document.data.Append(text.size() + 1);
+                std::uint8_t* at = document_.data.Append(text.size() + 1);
                 std::memcpy(at, text.data(), text.size());
                 at[text.size()] = 0;
             }
@@ -473,23 +472,23 @@ private:
         const unsigned bytes = PackedSize(primitive);
         for (std::size_t i = 0; i < count; ++i) {
             std::int64_t value = 0;
-            XFILE_TRY(m_lexer.ReadInteger(value));
+            XFILE_TRY(lexer_.ReadInteger(value));
             // Binary lists hold 32-bit patterns: a negative CHAR or SWORD arrives as its DWORD.
             if (bytes < 4 && value > INT32_MAX && value <= UINT32_MAX) value -= std::int64_t{1} << 32;
             if (!IntegerFits(primitive, value)) return RefuseValue(value, member);
             // Sizes are unsigned however the member is spelt: keep the value as its bits read.
             const auto bits = static_cast<std::uint32_t>(value);
-            if (slot != kNoSlot) m_memberValues[slot] = bytes == 4 ? bits : bits & ((1u << (8 * bytes)) - 1);
-            std::memcpy(m_document.data.Append(bytes), &bits, bytes);  // little-endian: low bytes first
+            if (slot != kNoSlot) memberValues_[slot] = bytes == 4 ? bits : bits & ((1u << (8 * bytes)) - 1);
+            std::memcpy(document_.data.Append(bytes), &bits, bytes);  // little-endian: low bytes first
         }
         return S_OK;
     }
 
-    TLexer& m_lexer;
-    CXFileDocument& m_document;
-    const std::uint32_t m_registered;  // templates known before the file's own declarations
-    std::vector<std::int64_t> m_memberValues;
-    std::vector<std::uint32_t> m_childStack;
+    TLexer& lexer_;
+    CXFileDocument& document_;
+    const std::uint32_t registered_;  // templates known before the file's own declarations
+    std::vector<std::int64_t> memberValues_;
+    std::vector<std::uint32_t> childStack_;
 };
 
 template <class TLexer>
@@ -498,109 +497,5 @@ HRESULT ParseBody(TLexer& lexer, CXFileDocument& document) {
     XFILE_TRY(parser.Parse());
     return document.ResolveReferences();
 }
-
-// Parses a text body read through a window, after a header read from the file.
-HRESULT ParseTextFile(CFileSource& file, std::size_t windowBytes, CXFileDocument& document) {
-    // Text packs into fewer bytes than it takes, mostly: room for that spares copies as it grows.
-    document.data.Reserve(file.Unread() + 64);
-    CTextLexer lexer(file, windowBytes);
-    return ParseBody(lexer, document);
-}
-
-// Where a failure found in a decompressed body is: in the file as it reads once decompressed.
-std::string AfterDecompression(const SHeader& header) {
-    if (!header.compressed) return "";
-    return header.encoding == EEncoding::Text ? " of the decompressed text" : " of the decompressed data";
-}
-
-// Leads the recorded failure with its place: a line and column in text, a byte in binary data,
-// counted from the start of the file with its header.
-void PlaceFailureInBody(const SHeader& header, const std::uint8_t* headerBytes, const std::uint8_t* body,
-                        std::size_t bodySize) {
-    const std::uint64_t offset = FailureOffset();
-    if (offset == kNowhere) return;
-    if (header.encoding == EEncoding::Binary) {
-        PlaceFailure("byte " + std::to_string(kHeaderBytes + offset) + AfterDecompression(header));
-        return;
-    }
-    CTextPlace place(kHeaderBytes + offset);
-    if (!place.Feed(reinterpret_cast<const char*>(headerBytes), kHeaderBytes)) {
-        place.Feed(reinterpret_cast<const char*>(body), bodySize);
-    }
-    PlaceFailure(place.Describe() + AfterDecompression(header));
-}
-
-// The same for a text file read through a window: the text before the failure is read again.
-void PlaceFailureInTextFile(const char* path) {
-    const std::uint64_t offset = FailureOffset();
-    if (offset == kNowhere) return;
-    CTextPlace place(kHeaderBytes + offset);
-    CFileSource file;
-    if (FAILED(file.Open(path))) return;
-    std::vector<char> chunk(std::size_t{64} << 10);
-    std::size_t read = 0;
-    while (SUCCEEDED(file.Read(chunk.data(), chunk.size(), read)) && read != 0 && !place.Feed(chunk.data(), read)) {
-    }
-    PlaceFailure(place.Describe());
-}
-
-}  // namespace
-
-HRESULT ParseDocument(const std::uint8_t* data, std::size_t size, CXFileDocument& document) {
-    if (size == 0) return Refuse(D3DXFERR_BADFILE, "the file is empty");
-    if (data == nullptr) return Refuse(D3DXFERR_BADVALUE, "no data to read");
-    SHeader header;
-    XFILE_TRY(ReadHeader(data, size, header));
-
-    try {
-        std::vector<std::uint8_t> decompressed;
-        const std::uint8_t* body = data + kHeaderBytes;
-        std::size_t bodySize = size - kHeaderBytes;
-        if (header.compressed) {
-            XFILE_TRY(DecompressMszip(body, bodySize, decompressed));
-            body = decompressed.data();
-            bodySize = decompressed.size();
-        }
-        // Packed data is never larger than a binary body; text packs smaller still, mostly.
-        document.data.Reserve(bodySize + 64);
-        HRESULT result = S_OK;
-        if (header.encoding == EEncoding::Text) {
-            const auto* text = reinterpret_cast<const char*>(body);
-            CTextLexer lexer(text, text + bodySize);
-            result = ParseBody(lexer, document);
-        } else {
-            CBinaryLexer lexer(body, body + bodySize, header.floatBytes);
-            result = ParseBody(lexer, document);
-        }
-        if (FAILED(result)) PlaceFailureInBody(header, data, body, bodySize);
-        return result;
-    } catch (const std::bad_alloc&) {
-        return Refuse(E_OUTOFMEMORY, "out of memory");
-    }
-}
-
-HRESULT ParseFile(const char* path, CXFileDocument& document, std::size_t textWindowBytes) {
-    try {
-        CFileSource file;
-        XFILE_TRY(file.Open(path));
-        CByteArena bytes;
-        std::size_t read = 0;
-        XFILE_TRY(file.Read(bytes.Append(kHeaderBytes), kHeaderBytes, read));
-        bytes.Truncate(read);
-        SHeader header;
-        if (file.SizeKnown() && read == kHeaderBytes && SUCCEEDED(ReadHeader(bytes.Data(), read, header)) &&
-            header.encoding == EEncoding::Text && !header.compressed) {
-            const HRESULT result = ParseTextFile(file, textWindowBytes, document);
-            if (FAILED(result)) PlaceFailureInTextFile(path);
-            return result;
-        }
-        XFILE_TRY(file.ReadRest(bytes));
-        return ParseDocument(bytes.Data(), bytes.Size(), document);
-    } catch (const std::bad_alloc&) {
-        return Refuse(E_OUTOFMEMORY, "out of memory");
-    }
-}
-
-HRESULT ParseFile(const char* path, CXFileDocument& document) { return ParseFile(path, document, kTextWindowBytes); }
 
 }  // namespace xfile

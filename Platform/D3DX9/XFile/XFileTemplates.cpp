@@ -1,4 +1,4 @@
-#include "Platform/D3DX9/XFileTemplates.h"
+#include "Platform/D3DX9/XFile/XFileTemplates.h"
 
 // The sets are ordinary text .x files: one template per declaration, with the standard GUIDs, so
 // files written against them by any exporter pack to the layouts importers expect.

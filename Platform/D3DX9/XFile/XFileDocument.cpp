@@ -1,4 +1,4 @@
-#include "Platform/D3DX9/XFileDocument.h"
+#include "Platform/D3DX9/XFile/XFileDocument.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,30 +37,30 @@ HRESULT RefuseExpansion(std::uint64_t maxVisits, std::uint64_t maxBytes) {
 
 }  // namespace
 
-CByteArena::~CByteArena() { std::free(m_data); }
+CByteArena::~CByteArena() { std::free(data_); }
 
 // The buffer comes from the heap, so that memory freed by one import serves the next as the
 // process's allocation policy allows, and grows in place where the heap lets it.
 void CByteArena::Reserve(std::size_t bytes) {
-    if (bytes <= m_capacity) return;
-    void* grown = std::realloc(m_data, bytes);
+    if (bytes <= capacity_) return;
+    void* grown = std::realloc(data_, bytes);
     if (grown == nullptr) throw std::bad_alloc();
-    m_data = static_cast<std::uint8_t*>(grown);
-    m_capacity = bytes;
+    data_ = static_cast<std::uint8_t*>(grown);
+    capacity_ = bytes;
     if (bytes >= kHugePagesFrom) {
-        const auto begin = RoundUp(reinterpret_cast<std::uintptr_t>(m_data), kHugePage);
-        const auto end = RoundDown(reinterpret_cast<std::uintptr_t>(m_data) + bytes, kHugePage);
+        const auto begin = RoundUp(reinterpret_cast<std::uintptr_t>(data_), kHugePage);
+        const auto end = RoundDown(reinterpret_cast<std::uintptr_t>(data_) + bytes, kHugePage);
         if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
     }
 }
 
 std::uint8_t* CByteArena::Append(std::size_t bytes) {
-    if (bytes > m_capacity - m_size) {
-        if (bytes > SIZE_MAX / 2 - m_size) throw std::bad_alloc();
-        Reserve(std::max(m_size + bytes, m_capacity + m_capacity / 2));
+    if (bytes > capacity_ - size_) {
+        if (bytes > SIZE_MAX / 2 - size_) throw std::bad_alloc();
+        Reserve(std::max(size_ + bytes, capacity_ + capacity_ / 2));
     }
-    std::uint8_t* at = m_data + m_size;
-    m_size += bytes;
+    std::uint8_t* at = data_ + size_;
+    size_ += bytes;
     return at;
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/D3DX9/XFileFormat.h"
-#include "Platform/D3DX9/XFileInput.h"
+#include "Platform/D3DX9/XFile/XFileFormat.h"
+#include "Platform/D3DX9/XFile/XFileInput.h"
 
 namespace xfile {
 
@@ -19,7 +19,7 @@ public:
     static constexpr std::size_t kMinimumValueBytes = 1;
 
     // Reads text held whole in memory.
-    CTextLexer(const char* begin, const char* end) : m_pos(begin), m_end(end), m_base(begin), m_tokenStart(begin) {}
+    CTextLexer(const char* begin, const char* end) : pos_(begin), end_(end), base_(begin), tokenStart_(begin) {}
     // Reads the rest of a file through a window of windowBytes, refilled as reading reaches its
     // end; it grows only for a token longer than itself. The texts of tokens stay valid until the
     // next call.
@@ -42,10 +42,10 @@ public:
     HRESULT EndOfValues() { return S_OK; }
 
     std::size_t RemainingBytes() const {
-        return static_cast<std::size_t>(m_end - m_pos) + (m_source != nullptr ? m_source->Unread() : 0);
+        return static_cast<std::size_t>(end_ - pos_) + (source_ != nullptr ? source_->Unread() : 0);
     }
     // Where the last token or value read begins, in bytes from the start of the text.
-    std::uint64_t TokenOffset() const { return OffsetOf(m_tokenStart); }
+    std::uint64_t TokenOffset() const { return OffsetOf(tokenStart_); }
 
 private:
     // A step that ends this near the window's end may have been cut short by it: the steps below
@@ -55,7 +55,7 @@ private:
     template <class TStep>
     HRESULT Step(TStep step);
     HRESULT Refill();
-    std::uint64_t OffsetOf(const char* at) const { return m_discarded + static_cast<std::uint64_t>(at - m_base); }
+    std::uint64_t OffsetOf(const char* at) const { return discarded_ + static_cast<std::uint64_t>(at - base_); }
     // Records why the text at `at` cannot be read.
     HRESULT Fail(const char* at, std::string reason) const;
     // What stands at `at`, for a message: a word, a character or the end of data.
@@ -79,15 +79,15 @@ private:
     };
     bool TryShortDecimal(bool allowFraction, SDecimal& decimal);
 
-    const char* m_pos;
-    const char* m_end;
-    CFileSource* m_source = nullptr;
-    std::vector<char> m_window;
-    // Offsets: m_base stands at m_discarded bytes into the text (the bytes before it are gone
+    const char* pos_;
+    const char* end_;
+    CFileSource* source_ = nullptr;
+    std::vector<char> window_;
+    // Offsets: base_ stands at discarded_ bytes into the text (the bytes before it are gone
     // from a window).
-    const char* m_base;
-    std::uint64_t m_discarded = 0;
-    const char* m_tokenStart;
+    const char* base_;
+    std::uint64_t discarded_ = 0;
+    const char* tokenStart_;
 };
 
 }  // namespace xfile

@@ -1,4 +1,4 @@
-#include "Platform/D3DX9/XFileFailure.h"
+#include "Platform/D3DX9/XFile/XFileFailure.h"
 
 #include <algorithm>
 #include <utility>
@@ -46,21 +46,21 @@ void PlaceFailure(const std::string& place) {
 }
 
 bool CTextPlace::Feed(const char* bytes, std::size_t count) {
-    const std::size_t counted = static_cast<std::size_t>(std::min<std::uint64_t>(count, m_remaining));
+    const std::size_t counted = static_cast<std::size_t>(std::min<std::uint64_t>(count, remaining_));
     for (std::size_t i = 0; i < counted; ++i) {
         if (bytes[i] == '\n') {
-            ++m_line;
-            m_column = 1;
+            ++line_;
+            column_ = 1;
         } else {
-            ++m_column;
+            ++column_;
         }
     }
-    m_remaining -= counted;
-    return m_remaining == 0;
+    remaining_ -= counted;
+    return remaining_ == 0;
 }
 
 std::string CTextPlace::Describe() const {
-    return "line " + std::to_string(m_line) + ", column " + std::to_string(m_column);
+    return "line " + std::to_string(line_) + ", column " + std::to_string(column_);
 }
 
 }  // namespace xfile

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "Platform/D3DX9/D3DX9File.h"
-#include "Platform/D3DX9/XFileFailure.h"
+#include "Platform/D3DX9/XFile/XFileFailure.h"
 
 namespace xfile {
 

@@ -15,16 +15,16 @@ namespace d3d9 {
 
 class CSurface;
 
-class CTexture final : public CDeviceChild<IDirect3DTexture9> {
+class CGLTexture final : public CDeviceChild<IDirect3DTexture9> {
 public:
     // D3DERR_INVALIDCALL for sizes, levels, usages, pools or formats Direct3D refuses, sizes the
     // adapter's rules forbid among them (scratch textures answer to no device and skip those).
     static HRESULT Validate(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                             const STextureRules& rules);
 
-    CTexture(CDevice* device, UINT width, UINT height, UINT levels, DWORD usage, const SFormatInfo& format,
+    CGLTexture(CDevice* device, UINT width, UINT height, UINT levels, DWORD usage, const SFormatInfo& format,
              D3DPOOL pool);
-    ~CTexture() override;
+    ~CGLTexture() override;
     // E_OUTOFMEMORY or D3DERR_OUTOFVIDEOMEMORY when storage cannot be had.
     HRESULT Create();
 

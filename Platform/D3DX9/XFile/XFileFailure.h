@@ -53,7 +53,7 @@ void PlaceFailure(const std::string& place);
 // a failure in a text file, which may be read through a window and no longer be in memory whole.
 class CTextPlace {
 public:
-    explicit CTextPlace(std::uint64_t offset) : m_remaining(offset) {}
+    explicit CTextPlace(std::uint64_t offset) : remaining_(offset) {}
 
     // Counts over the next bytes of the text; true once the offset is reached.
     bool Feed(const char* bytes, std::size_t count);
@@ -61,9 +61,9 @@ public:
     std::string Describe() const;
 
 private:
-    std::uint64_t m_remaining;
-    std::uint64_t m_line = 1;
-    std::uint64_t m_column = 1;
+    std::uint64_t remaining_;
+    std::uint64_t line_ = 1;
+    std::uint64_t column_ = 1;
 };
 
 }  // namespace xfile

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/D3DX9/XFileFormat.h"
+#include "Platform/D3DX9/XFile/XFileFormat.h"
 
 namespace xfile {
 
@@ -61,8 +61,8 @@ public:
     // Looks up, when no template has the name as spelt, one of the first `among` templates whose
     // name differs from it only in letter case, and gives the newest definition of that name.
     const STemplate* FindInOtherCase(std::string_view name, std::uint32_t among, std::uint32_t* index = nullptr) const;
-    const STemplate& At(std::uint32_t index) const { return m_templates[index]; }
-    std::uint32_t Count() const { return static_cast<std::uint32_t>(m_templates.size()); }
+    const STemplate& At(std::uint32_t index) const { return templates_[index]; }
+    std::uint32_t Count() const { return static_cast<std::uint32_t>(templates_.size()); }
 
     // Completes the derived fields and appends; D3DXFERR_PARSEERROR when the template nests too
     // deeply.
@@ -75,8 +75,8 @@ public:
     bool AllowsChild(const STemplate& parent, const STemplate& child) const;
 
 private:
-    std::vector<STemplate> m_templates;
-    std::map<std::string, std::uint32_t, std::less<>> m_byName;
+    std::vector<STemplate> templates_;
+    std::map<std::string, std::uint32_t, std::less<>> byName_;
 };
 
 }  // namespace xfile

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Platform/D3DX9/XFileDocument.h"
+#include "Platform/D3DX9/XFile/XFileDocument.h"
 
 namespace xfile {
 
@@ -26,16 +26,16 @@ public:
     // Appends the rest of the file to bytes (throws std::bad_alloc).
     HRESULT ReadRest(CByteArena& bytes);
     // Whether the file's size is known (a regular file), and the bytes not read yet if so.
-    bool SizeKnown() const { return m_sizeKnown; }
-    std::size_t Unread() const { return m_size > m_read ? m_size - m_read : 0; }
-    bool AtEnd() const { return m_atEnd; }
+    bool SizeKnown() const { return sizeKnown_; }
+    std::size_t Unread() const { return size_ > read_ ? size_ - read_ : 0; }
+    bool AtEnd() const { return atEnd_; }
 
 private:
-    int m_fd = -1;
-    bool m_sizeKnown = false;
-    bool m_atEnd = false;
-    std::size_t m_size = 0;
-    std::size_t m_read = 0;
+    int fd_ = -1;
+    bool sizeKnown_ = false;
+    bool atEnd_ = false;
+    std::size_t size_ = 0;
+    std::size_t read_ = 0;
 };
 
 }  // namespace xfile

@@ -1,4 +1,4 @@
-#include "Platform/D3DX9/XFileTextLexer.h"
+#include "Platform/D3DX9/XFile/XFileTextLexer.h"
 
 #include <array>
 #include <charconv>
@@ -87,8 +87,8 @@ bool EqualsIgnoringCase(std::string_view word, std::string_view keyword) {
 }  // namespace
 
 CTextLexer::CTextLexer(CFileSource& source, std::size_t windowBytes)
-    : m_source(&source), m_window(windowBytes == 0 ? 1 : windowBytes) {
-    m_pos = m_end = m_base = m_tokenStart = m_window.data();
+    : source_(&source), window_(windowBytes == 0 ? 1 : windowBytes) {
+    pos_ = end_ = base_ = tokenStart_ = window_.data();
 }
 
 HRESULT CTextLexer::Fail(const char* at, std::string reason) const {
@@ -96,10 +96,10 @@ HRESULT CTextLexer::Fail(const char* at, std::string reason) const {
 }
 
 std::string CTextLexer::Found(const char* at) const {
-    if (at >= m_end) return "end of data";
+    if (at >= end_) return "end of data";
     const char* end = at + 1;
     if (!IsDelimiter(*at)) {
-        while (end < m_end && !IsDelimiter(*end)) ++end;
+        while (end < end_ && !IsDelimiter(*end)) ++end;
     }
     return Printable(std::string_view(at, static_cast<std::size_t>(end - at)));
 }
@@ -110,10 +110,10 @@ std::string CTextLexer::Found(const char* at) const {
 template <class TStep>
 HRESULT CTextLexer::Step(TStep step) {
     for (;;) {
-        const char* start = m_pos;
+        const char* start = pos_;
         const HRESULT result = step();
-        if (m_source == nullptr || m_source->AtEnd() || (SUCCEEDED(result) && m_end - m_pos >= kLookahead)) return result;
-        m_pos = start;
+        if (source_ == nullptr || source_->AtEnd() || (SUCCEEDED(result) && end_ - pos_ >= kLookahead)) return result;
+        pos_ = start;
         if (const HRESULT refilled = Refill(); FAILED(refilled)) return refilled;
     }
 }
@@ -121,19 +121,19 @@ HRESULT CTextLexer::Step(TStep step) {
 // Keeps the bytes from the reading position on, at the front of the window, and reads behind
 // them; a window that holds nothing but those bytes doubles first.
 HRESULT CTextLexer::Refill() {
-    const auto kept = static_cast<std::size_t>(m_end - m_pos);
-    m_discarded = OffsetOf(m_pos);
-    if (kept == m_window.size()) {
-        std::vector<char> larger(m_window.size() * 2);
-        std::memcpy(larger.data(), m_pos, kept);
-        m_window.swap(larger);
+    const auto kept = static_cast<std::size_t>(end_ - pos_);
+    discarded_ = OffsetOf(pos_);
+    if (kept == window_.size()) {
+        std::vector<char> larger(window_.size() * 2);
+        std::memcpy(larger.data(), pos_, kept);
+        window_.swap(larger);
     } else {
-        std::memmove(m_window.data(), m_pos, kept);
+        std::memmove(window_.data(), pos_, kept);
     }
     std::size_t read = 0;
-    const HRESULT result = m_source->Read(m_window.data() + kept, m_window.size() - kept, read);
-    m_pos = m_base = m_tokenStart = m_window.data();
-    m_end = m_pos + kept + read;
+    const HRESULT result = source_->Read(window_.data() + kept, window_.size() - kept, read);
+    pos_ = base_ = tokenStart_ = window_.data();
+    end_ = pos_ + kept + read;
     return result;
 }
 
@@ -158,12 +158,12 @@ HRESULT CTextLexer::ReadString(std::string_view& value) {
 }
 
 void CTextLexer::SkipBlanks() {
-    while (m_pos < m_end) {
-        const char c = *m_pos;
+    while (pos_ < end_) {
+        const char c = *pos_;
         if (IsBlank(c)) {
-            ++m_pos;
-        } else if (c == '#' || (c == '/' && m_pos + 1 < m_end && m_pos[1] == '/')) {
-            while (m_pos < m_end && *m_pos != '\n') ++m_pos;
+            ++pos_;
+        } else if (c == '#' || (c == '/' && pos_ + 1 < end_ && pos_[1] == '/')) {
+            while (pos_ < end_ && *pos_ != '\n') ++pos_;
         } else {
             return;
         }
@@ -171,12 +171,12 @@ void CTextLexer::SkipBlanks() {
 }
 
 void CTextLexer::SkipBlanksAndSeparators() {
-    while (m_pos < m_end) {
-        const char c = *m_pos;
+    while (pos_ < end_) {
+        const char c = *pos_;
         if (IsBlankOrSeparator(c)) {
-            ++m_pos;
-        } else if (c == '#' || (c == '/' && m_pos + 1 < m_end && m_pos[1] == '/')) {
-            while (m_pos < m_end && *m_pos != '\n') ++m_pos;
+            ++pos_;
+        } else if (c == '#' || (c == '/' && pos_ + 1 < end_ && pos_[1] == '/')) {
+            while (pos_ < end_ && *pos_ != '\n') ++pos_;
         } else {
             return;
         }
@@ -186,12 +186,12 @@ void CTextLexer::SkipBlanksAndSeparators() {
 HRESULT CTextLexer::NextInWindow(SToken& token) {
     SkipBlanks();
     token = SToken{};
-    m_tokenStart = m_pos;
-    if (m_pos == m_end) {
+    tokenStart_ = pos_;
+    if (pos_ == end_) {
         token.kind = EToken::End;
         return S_OK;
     }
-    switch (*m_pos) {
+    switch (*pos_) {
     case '{': token.kind = EToken::OBrace; break;
     case '}': token.kind = EToken::CBrace; break;
     case '[': token.kind = EToken::OBracket; break;
@@ -200,58 +200,58 @@ HRESULT CTextLexer::NextInWindow(SToken& token) {
     case ')': token.kind = EToken::CParen; break;
     case ',': token.kind = EToken::Comma; break;
     case ';': token.kind = EToken::Semicolon; break;
-    case '>': return Fail(m_pos, "unexpected >");
+    case '>': return Fail(pos_, "unexpected >");
     case '<': return ReadGuid(token);
     case '"':
         token.kind = EToken::String;
         return ReadQuoted(token.text);
     default: return ReadWord(token);
     }
-    ++m_pos;
+    ++pos_;
     return S_OK;
 }
 
 HRESULT CTextLexer::ReadGuid(SToken& token) {
-    const char* close = m_pos + 1;
-    while (close < m_end && *close != '>') ++close;
-    if (close == m_end) return Fail(m_pos, "GUID without its closing >");
-    const std::string_view text(m_pos + 1, static_cast<std::size_t>(close - m_pos - 1));
-    if (!ParseGuidText(text, token.guid)) return Fail(m_pos, "malformed GUID <" + Printable(text) + ">");
+    const char* close = pos_ + 1;
+    while (close < end_ && *close != '>') ++close;
+    if (close == end_) return Fail(pos_, "GUID without its closing >");
+    const std::string_view text(pos_ + 1, static_cast<std::size_t>(close - pos_ - 1));
+    if (!ParseGuidText(text, token.guid)) return Fail(pos_, "malformed GUID <" + Printable(text) + ">");
     token.kind = EToken::Guid;
-    m_pos = close + 1;
+    pos_ = close + 1;
     return S_OK;
 }
 
 HRESULT CTextLexer::ReadQuoted(std::string_view& value) {
-    const char* close = m_pos + 1;
-    while (close < m_end && *close != '"') ++close;
-    if (close == m_end) return Fail(m_pos, "string without its closing quote");
-    value = std::string_view(m_pos + 1, static_cast<std::size_t>(close - m_pos - 1));
-    m_pos = close + 1;
+    const char* close = pos_ + 1;
+    while (close < end_ && *close != '"') ++close;
+    if (close == end_) return Fail(pos_, "string without its closing quote");
+    value = std::string_view(pos_ + 1, static_cast<std::size_t>(close - pos_ - 1));
+    pos_ = close + 1;
     return S_OK;
 }
 
 HRESULT CTextLexer::ReadWord(SToken& token) {
-    const char* start = m_pos;
-    while (m_pos < m_end && !IsDelimiter(*m_pos) && !(*m_pos == '/' && m_pos + 1 < m_end && m_pos[1] == '/')) ++m_pos;
-    if (m_pos == start) return Fail(m_pos, "unexpected " + Found(m_pos));
-    const std::string_view word(start, static_cast<std::size_t>(m_pos - start));
+    const char* start = pos_;
+    while (pos_ < end_ && !IsDelimiter(*pos_) && !(*pos_ == '/' && pos_ + 1 < end_ && pos_[1] == '/')) ++pos_;
+    if (pos_ == start) return Fail(pos_, "unexpected " + Found(pos_));
+    const std::string_view word(start, static_cast<std::size_t>(pos_ - start));
     token.text = word;
 
     if (word.find_first_not_of('.') == std::string_view::npos) {
         token.kind = EToken::Dot;  // "..." of an open template
         return S_OK;
     }
-    if (StartsNumber(start, m_pos)) {
+    if (StartsNumber(start, pos_)) {
         const char* digits = *start == '+' ? start + 1 : start;
         std::int64_t integer = 0;
-        if (auto [end, error] = std::from_chars(digits, m_pos, integer); error == std::errc{} && end == m_pos) {
+        if (auto [end, error] = std::from_chars(digits, pos_, integer); error == std::errc{} && end == pos_) {
             token.kind = EToken::Integer;
             token.integer = integer;
             return S_OK;
         }
         double number = 0;
-        if (auto [end, error] = std::from_chars(digits, m_pos, number); error == std::errc{} && end == m_pos) {
+        if (auto [end, error] = std::from_chars(digits, pos_, number); error == std::errc{} && end == pos_) {
             token.kind = EToken::Float;
             return S_OK;
         }
@@ -272,8 +272,8 @@ HRESULT CTextLexer::ReadWord(SToken& token) {
 // S_FALSE when no GUID comes next; a failure when "<" starts something else.
 HRESULT CTextLexer::TryGuidInWindow(GUID& guid) {
     SkipBlanks();
-    m_tokenStart = m_pos;
-    if (m_pos == m_end || *m_pos != '<') return S_FALSE;
+    tokenStart_ = pos_;
+    if (pos_ == end_ || *pos_ != '<') return S_FALSE;
     SToken token;
     if (const HRESULT result = ReadGuid(token); FAILED(result)) return result;
     guid = token.guid;
@@ -283,14 +283,14 @@ HRESULT CTextLexer::TryGuidInWindow(GUID& guid) {
 template <class T>
 HRESULT CTextLexer::ReadNumber(T& value) {
     SkipBlanksAndSeparators();
-    m_tokenStart = m_pos;
-    const char* digits = m_pos != m_end && *m_pos == '+' ? m_pos + 1 : m_pos;
-    const auto [end, error] = std::from_chars(digits, m_end, value);
-    if (m_pos == m_end || error != std::errc{} || ContinuesWord(end, m_end)) {
-        return Fail(m_pos, std::string(std::is_integral_v<T> ? "expected an integer" : "expected a number") + ", found " +
-                               Found(m_pos));
+    tokenStart_ = pos_;
+    const char* digits = pos_ != end_ && *pos_ == '+' ? pos_ + 1 : pos_;
+    const auto [end, error] = std::from_chars(digits, end_, value);
+    if (pos_ == end_ || error != std::errc{} || ContinuesWord(end, end_)) {
+        return Fail(pos_, std::string(std::is_integral_v<T> ? "expected an integer" : "expected a number") + ", found " +
+                               Found(pos_));
     }
-    m_pos = end;
+    pos_ = end;
     return S_OK;
 }
 
@@ -300,16 +300,16 @@ HRESULT CTextLexer::ReadNumber(T& value) {
 bool CTextLexer::TryShortDecimal(bool allowFraction, SDecimal& decimal) {
     constexpr std::ptrdiff_t kMaxDigits = 15;
     // Where a run of at most room digits from p must end, so the loops test one bound per digit.
-    auto runEnd = [this](const char* p, std::ptrdiff_t room) { return m_end - p > room ? p + room : m_end; };
-    const char* p = m_pos;
-    const bool negative = p < m_end && *p == '-';
-    if (p < m_end && (*p == '-' || *p == '+')) ++p;
+    auto runEnd = [this](const char* p, std::ptrdiff_t room) { return end_ - p > room ? p + room : end_; };
+    const char* p = pos_;
+    const bool negative = p < end_ && *p == '-';
+    if (p < end_ && (*p == '-' || *p == '+')) ++p;
     std::uint64_t digits = 0;
     const char* start = p;
     for (const char* end = runEnd(p, kMaxDigits); p < end && IsDigit(*p); ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
     const std::ptrdiff_t integerDigits = p - start;
     int fractionDigits = 0;
-    if (allowFraction && p < m_end && *p == '.') {
+    if (allowFraction && p < end_ && *p == '.') {
         const char* fraction = ++p;
         for (const char* end = runEnd(p, kMaxDigits - integerDigits); p < end && IsDigit(*p); ++p) {
             digits = digits * 10 + static_cast<unsigned>(*p - '0');
@@ -317,16 +317,16 @@ bool CTextLexer::TryShortDecimal(bool allowFraction, SDecimal& decimal) {
         fractionDigits = static_cast<int>(p - fraction);
     }
     if (integerDigits + fractionDigits == 0) return false;
-    if (p < m_end && (IsDigit(*p) || *p == '.' || *p == 'e' || *p == 'E')) return false;
-    if (ContinuesWord(p, m_end)) return false;
+    if (p < end_ && (IsDigit(*p) || *p == '.' || *p == 'e' || *p == 'E')) return false;
+    if (ContinuesWord(p, end_)) return false;
     decimal = {digits, fractionDigits, negative};
-    m_pos = p;
+    pos_ = p;
     return true;
 }
 
 HRESULT CTextLexer::ReadIntegerInWindow(std::int64_t& value) {
     SkipBlanksAndSeparators();
-    m_tokenStart = m_pos;
+    tokenStart_ = pos_;
     SDecimal decimal;
     if (TryShortDecimal(false, decimal)) {
         value = decimal.negative ? -static_cast<std::int64_t>(decimal.digits) : static_cast<std::int64_t>(decimal.digits);
@@ -338,7 +338,7 @@ HRESULT CTextLexer::ReadIntegerInWindow(std::int64_t& value) {
 HRESULT CTextLexer::ReadFloatInWindow(double& value) {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     SkipBlanksAndSeparators();
-    m_tokenStart = m_pos;
+    tokenStart_ = pos_;
     SDecimal decimal;
     if (TryShortDecimal(true, decimal)) {
         const double magnitude = static_cast<double>(decimal.digits) / kPowersOfTen[decimal.fractionDigits];
@@ -350,8 +350,8 @@ HRESULT CTextLexer::ReadFloatInWindow(double& value) {
 
 HRESULT CTextLexer::ReadStringInWindow(std::string_view& value) {
     SkipBlanksAndSeparators();
-    m_tokenStart = m_pos;
-    if (m_pos == m_end || *m_pos != '"') return Fail(m_pos, "expected a string, found " + Found(m_pos));
+    tokenStart_ = pos_;
+    if (pos_ == end_ || *pos_ != '"') return Fail(pos_, "expected a string, found " + Found(pos_));
     return ReadQuoted(value);
 }
 
@@ -370,7 +370,7 @@ HRESULT CTextLexer::ReadDWords(std::uint8_t* packed, std::size_t count) {
         std::int64_t value = 0;
         if (const HRESULT result = Step([&] { return ReadIntegerInWindow(value); }); FAILED(result)) return result;
         if (value < INT32_MIN || value > UINT32_MAX) {
-            return Fail(m_tokenStart, std::to_string(value) + " does not fit a DWORD");
+            return Fail(tokenStart_, std::to_string(value) + " does not fit a DWORD");
         }
         const auto dword = static_cast<std::uint32_t>(value);
         std::memcpy(packed + 4 * i, &dword, 4);

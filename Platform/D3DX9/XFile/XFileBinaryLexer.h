@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/D3DX9/XFileFormat.h"
+#include "Platform/D3DX9/XFile/XFileFormat.h"
 
 namespace xfile {
 
@@ -17,7 +17,7 @@ public:
     static constexpr std::size_t kMinimumValueBytes = 4;
 
     CBinaryLexer(const std::uint8_t* begin, const std::uint8_t* end, unsigned floatBytes)
-        : m_pos(begin), m_end(end), m_floatBytes(floatBytes), m_begin(begin), m_tokenStart(begin) {}
+        : pos_(begin), end_(end), floatBytes_(floatBytes), begin_(begin), tokenStart_(begin) {}
 
     HRESULT Next(SToken& token);
     bool TryGuid(GUID& guid);
@@ -44,16 +44,16 @@ public:
 
     // Input not yet consumed, including values left in the open list.
     std::size_t RemainingBytes() const {
-        const std::size_t itemBytes = m_list == EList::Floats ? m_floatBytes : 4;
-        return static_cast<std::size_t>(m_end - m_pos) + std::size_t{m_listRemaining} * itemBytes;
+        const std::size_t itemBytes = list_ == EList::Floats ? floatBytes_ : 4;
+        return static_cast<std::size_t>(end_ - pos_) + std::size_t{listRemaining_} * itemBytes;
     }
     // Where the last token or value read begins, in bytes from the start of the data.
-    std::uint64_t TokenOffset() const { return static_cast<std::uint64_t>(m_tokenStart - m_begin); }
+    std::uint64_t TokenOffset() const { return static_cast<std::uint64_t>(tokenStart_ - begin_); }
 
 private:
     enum class EList : std::uint8_t { None, Integers, Floats };
 
-    std::size_t BytesAfterList() const { return static_cast<std::size_t>(m_end - m_pos); }
+    std::size_t BytesAfterList() const { return static_cast<std::size_t>(end_ - pos_); }
     bool ReadWord(std::uint16_t& value);
     bool ReadDWord(std::uint32_t& value);
     // Opens the next list (or single integer) for values, skipping stray separators.
@@ -62,14 +62,14 @@ private:
     // Records why the data at `at` cannot be read.
     HRESULT Fail(const std::uint8_t* at, std::string reason) const;
 
-    const std::uint8_t* m_pos;
-    const std::uint8_t* m_end;
-    unsigned m_floatBytes;
-    EList m_list = EList::None;
-    const std::uint8_t* m_listPos = nullptr;
-    std::uint32_t m_listRemaining = 0;
-    const std::uint8_t* m_begin;
-    const std::uint8_t* m_tokenStart;
+    const std::uint8_t* pos_;
+    const std::uint8_t* end_;
+    unsigned floatBytes_;
+    EList list_ = EList::None;
+    const std::uint8_t* listPos_ = nullptr;
+    std::uint32_t listRemaining_ = 0;
+    const std::uint8_t* begin_;
+    const std::uint8_t* tokenStart_;
 };
 
 }  // namespace xfile

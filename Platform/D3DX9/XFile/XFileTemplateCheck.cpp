@@ -1,11 +1,11 @@
-#include "Platform/D3DX9/XFileTemplateCheck.h"
+#include "Platform/D3DX9/XFile/XFileTemplateCheck.h"
 
 #include <new>
 
-#include "Platform/D3DX9/XFileFailure.h"
-#include "Platform/D3DX9/XFileFormat.h"
-#include "Platform/D3DX9/XFileParser.h"
-#include "Platform/D3DX9/XFileTemplates.h"
+#include "Platform/D3DX9/XFile/XFileFailure.h"
+#include "Platform/D3DX9/XFile/XFileFormat.h"
+#include "Platform/D3DX9/XFile/XFileParser.h"
+#include "Platform/D3DX9/XFile/XFileTemplates.h"
 
 namespace xfile {
 

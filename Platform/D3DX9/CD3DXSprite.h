@@ -10,10 +10,10 @@
 
 namespace d3dx9 {
 
-class CSprite final : public ID3DXSprite {
+class CD3DXSprite final : public ID3DXSprite {
 public:
     // Failures of the device (shaders, declaration) come back.
-    static HRESULT Create(IDirect3DDevice9* device, CSprite** sprite);
+    static HRESULT Create(IDirect3DDevice9* device, CD3DXSprite** sprite);
 
     ULONG AddRef() override;
     ULONG Release() override;
@@ -35,8 +35,8 @@ private:
         UINT order;   // place in the queue, so that equal keys keep it
     };
 
-    explicit CSprite(IDirect3DDevice9* device);
-    ~CSprite();
+    explicit CD3DXSprite(IDirect3DDevice9* device);
+    ~CD3DXSprite();
 
     // The size of level 0 of the texture, remembered for the texture drawn last.
     bool LevelSize(IDirect3DTexture9* texture, float* width, float* height);

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Platform/D3DX9/XFileDocument.h"
+#include "Platform/D3DX9/XFile/XFileDocument.h"
 
 namespace xfile {
 

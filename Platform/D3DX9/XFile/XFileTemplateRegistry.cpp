@@ -1,4 +1,4 @@
-#include "Platform/D3DX9/XFileTemplateRegistry.h"
+#include "Platform/D3DX9/XFile/XFileTemplateRegistry.h"
 
 #include <algorithm>
 
@@ -33,17 +33,17 @@ bool IsCountedDWords(const STemplate& definition) {
 }  // namespace
 
 const STemplate* CTemplateRegistry::Find(std::string_view name, std::uint32_t* index) const {
-    const auto found = m_byName.find(name);
-    if (found == m_byName.end()) return nullptr;
+    const auto found = byName_.find(name);
+    if (found == byName_.end()) return nullptr;
     if (index != nullptr) *index = found->second;
-    return &m_templates[found->second];
+    return &templates_[found->second];
 }
 
 const STemplate* CTemplateRegistry::FindInOtherCase(std::string_view name, std::uint32_t among,
                                                     std::uint32_t* index) const {
     const std::uint32_t count = std::min(among, Count());
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (SameWordIgnoringCase(m_templates[i].name, name)) return Find(m_templates[i].name, index);
+        if (SameWordIgnoringCase(templates_[i].name, name)) return Find(templates_[i].name, index);
     }
     return nullptr;
 }
@@ -73,7 +73,7 @@ HRESULT CTemplateRegistry::Add(STemplate definition) {
         EFlatKind memberKind = FlatKindOf(member.primitive);
         std::uint64_t memberFlatValues = 1;
         if (member.primitive == EPrimitive::None) {
-            const STemplate& used = m_templates[member.templateIndex];
+            const STemplate& used = templates_[member.templateIndex];
             nesting = std::max(nesting, used.nesting + 1);
             valuesPerElement = used.minimumValues;
             memberKind = used.flatKind;
@@ -102,19 +102,19 @@ HRESULT CTemplateRegistry::Add(STemplate definition) {
 
     definition.countedDWords = IsCountedDWords(definition);
 
-    const auto index = static_cast<std::uint32_t>(m_templates.size());
-    m_byName[definition.name] = index;
-    m_templates.push_back(std::move(definition));
+    const auto index = static_cast<std::uint32_t>(templates_.size());
+    byName_[definition.name] = index;
+    templates_.push_back(std::move(definition));
     return S_OK;
 }
 
 HRESULT CTemplateRegistry::Import(const CTemplateRegistry& from, const std::vector<std::uint32_t>& indices) {
     for (const std::uint32_t index : indices) {
-        STemplate copy = from.m_templates[index];
+        STemplate copy = from.templates_[index];
         for (SMember& member : copy.members) {
             if (member.primitive != EPrimitive::None) continue;
             std::uint32_t local = 0;
-            if (Find(from.m_templates[member.templateIndex].name, &local) == nullptr) return D3DXFERR_BADVALUE;
+            if (Find(from.templates_[member.templateIndex].name, &local) == nullptr) return D3DXFERR_BADVALUE;
             member.templateIndex = local;
         }
         const HRESULT result = Add(std::move(copy));

@@ -1,4 +1,4 @@
-#include "Platform/D3DX9/XFileFormat.h"
+#include "Platform/D3DX9/XFile/XFileFormat.h"
 
 #include <array>
 #include <cstdio>

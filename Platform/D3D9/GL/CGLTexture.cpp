@@ -1,4 +1,4 @@
-#include "Platform/D3D9/GL/CTexture.h"
+#include "Platform/D3D9/GL/CGLTexture.h"
 
 #include <algorithm>
 #include <new>
@@ -32,7 +32,7 @@ bool InsideLevel(const RECT& rect, UINT width, UINT height) {
 
 }  // namespace
 
-HRESULT CTexture::Validate(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+HRESULT CGLTexture::Validate(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                            const STextureRules& rules) {
     const SFormatInfo* info = FindFormat(format);
     if (width == 0 || height == 0 || !SizeAllowed(width, height, pool, rules)) return D3DERR_INVALIDCALL;
@@ -50,12 +50,12 @@ HRESULT CTexture::Validate(UINT width, UINT height, UINT levels, DWORD usage, D3
     return D3D_OK;
 }
 
-CTexture::CTexture(CDevice* device, UINT width, UINT height, UINT levels, DWORD usage, const SFormatInfo& format,
+CGLTexture::CGLTexture(CDevice* device, UINT width, UINT height, UINT levels, DWORD usage, const SFormatInfo& format,
                    D3DPOOL pool)
     : CDeviceChild(device), width_(width), height_(height), levelsRequested_(levels), usage_(usage), format_(format),
       pool_(pool) {}
 
-CTexture::~CTexture() {
+CGLTexture::~CGLTexture() {
     if (texture_ != 0) {
         Device()->MakeCurrent();
         Device()->GL().ForgetTexture(texture_);
@@ -63,12 +63,12 @@ CTexture::~CTexture() {
     }
 }
 
-bool CTexture::Lockable() const {
+bool CGLTexture::Lockable() const {
     if ((usage_ & D3DUSAGE_RENDERTARGET) != 0) return false;
     return pool_ != D3DPOOL_DEFAULT || (usage_ & D3DUSAGE_DYNAMIC) != 0;
 }
 
-HRESULT CTexture::Create() {
+HRESULT CGLTexture::Create() {
     const bool autoGen = (usage_ & D3DUSAGE_AUTOGENMIPMAP) != 0;
     const UINT count = autoGen || levelsRequested_ == 0 ? FullChainLength(width_, height_) : levelsRequested_;
     try {
@@ -105,38 +105,38 @@ HRESULT CTexture::Create() {
     return D3D_OK;
 }
 
-DWORD CTexture::GetLevelCount() {
+DWORD CGLTexture::GetLevelCount() {
     return (usage_ & D3DUSAGE_AUTOGENMIPMAP) != 0 ? 1 : static_cast<DWORD>(levels_.size());
 }
 
-HRESULT CTexture::SetAutoGenFilterType(D3DTEXTUREFILTERTYPE FilterType) {
+HRESULT CGLTexture::SetAutoGenFilterType(D3DTEXTUREFILTERTYPE FilterType) {
     if (FilterType != D3DTEXF_POINT && FilterType != D3DTEXF_LINEAR) return D3DERR_INVALIDCALL;
     autoGenFilter_ = FilterType;
     return D3D_OK;
 }
 
-void CTexture::GenerateMipSubLevels() {
+void CGLTexture::GenerateMipSubLevels() {
     if ((usage_ & D3DUSAGE_AUTOGENMIPMAP) == 0 || texture_ == 0) return;
     Device()->MakeCurrent();
     Device()->GL().BindTexture(CGLState::kUploadUnit, texture_);
     glGenerateMipmap(GL_TEXTURE_2D);
 }
 
-HRESULT CTexture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) {
+HRESULT CGLTexture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) {
     if (pDesc == nullptr || Level >= GetLevelCount()) return D3DERR_INVALIDCALL;
     *pDesc = {format_.format, D3DRTYPE_SURFACE, usage_, pool_, D3DMULTISAMPLE_NONE, 0,
               levels_[Level].width, levels_[Level].height};
     return D3D_OK;
 }
 
-HRESULT CTexture::GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLevel) {
+HRESULT CGLTexture::GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLevel) {
     if (ppSurfaceLevel == nullptr || Level >= GetLevelCount()) return D3DERR_INVALIDCALL;
     AddRef();
     *ppSurfaceLevel = levels_[Level].surface.get();
     return D3D_OK;
 }
 
-HRESULT CTexture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) {
+HRESULT CGLTexture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) {
     if (const HRESULT injected = InjectedFailure("IDirect3DTexture9::LockRect")) return injected;
     if (pLockedRect == nullptr || Level >= GetLevelCount() || !Lockable()) return D3DERR_INVALIDCALL;
     SLevel& level = levels_[Level];
@@ -152,7 +152,7 @@ HRESULT CTexture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* 
     return D3D_OK;
 }
 
-HRESULT CTexture::UnlockRect(UINT Level) {
+HRESULT CGLTexture::UnlockRect(UINT Level) {
     if (Level >= levels_.size() || !levels_[Level].locked) return D3DERR_INVALIDCALL;
     SLevel& level = levels_[Level];
     level.locked = false;
@@ -162,7 +162,7 @@ HRESULT CTexture::UnlockRect(UINT Level) {
     return D3D_OK;
 }
 
-void CTexture::Upload(UINT index, const RECT& rect) {
+void CGLTexture::Upload(UINT index, const RECT& rect) {
     const SLevel& level = levels_[index];
     Device()->MakeCurrent();
     Device()->GL().BindTexture(CGLState::kUploadUnit, texture_);

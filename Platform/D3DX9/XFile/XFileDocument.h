@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/D3DX9/XFileTemplateRegistry.h"
+#include "Platform/D3DX9/XFile/XFileTemplateRegistry.h"
 
 namespace xfile {
 
@@ -26,15 +26,15 @@ public:
     std::uint8_t* Append(std::size_t bytes);
     void Reserve(std::size_t bytes);
     // Forgets the bytes from size on; the pages stay reserved.
-    void Truncate(std::size_t size) { m_size = size < m_size ? size : m_size; }
-    std::size_t Size() const { return m_size; }
-    const std::uint8_t* Data() const { return m_data; }
-    std::uint8_t* Data() { return m_data; }
+    void Truncate(std::size_t size) { size_ = size < size_ ? size : size_; }
+    std::size_t Size() const { return size_; }
+    const std::uint8_t* Data() const { return data_; }
+    std::uint8_t* Data() { return data_; }
 
 private:
-    std::uint8_t* m_data = nullptr;
-    std::size_t m_size = 0;
-    std::size_t m_capacity = 0;
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
 };
 
 constexpr std::uint32_t kNoObject = UINT32_MAX;

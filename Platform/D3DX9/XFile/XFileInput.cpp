@@ -1,4 +1,4 @@
-#include "Platform/D3DX9/XFileInput.h"
+#include "Platform/D3DX9/XFile/XFileInput.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Platform/D3DX9/FileBytes.h"
-#include "Platform/D3DX9/XFileFailure.h"
+#include "Platform/D3DX9/XFile/XFileFailure.h"
 
 namespace xfile {
 
@@ -21,31 +21,31 @@ constexpr std::size_t kReadStep = std::size_t{1} << 20;
 }  // namespace
 
 CFileSource::~CFileSource() {
-    if (m_fd >= 0) close(m_fd);
+    if (fd_ >= 0) close(fd_);
 }
 
 HRESULT CFileSource::Open(const char* path) {
-    m_fd = open(d3dx9_detail::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0) {
+    fd_ = open(d3dx9_detail::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
         return Refuse(D3DXFERR_FILENOTFOUND, std::string("the file cannot be opened: ") + std::strerror(errno));
     }
     struct stat status {};
-    m_sizeKnown = fstat(m_fd, &status) == 0 && S_ISREG(status.st_mode);
-    m_size = m_sizeKnown ? static_cast<std::size_t>(status.st_size) : 0;
+    sizeKnown_ = fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
+    size_ = sizeKnown_ ? static_cast<std::size_t>(status.st_size) : 0;
     return S_OK;
 }
 
 HRESULT CFileSource::Read(void* into, std::size_t bytes, std::size_t& read) {
     read = 0;
-    if (bytes == 0 || m_atEnd) return S_OK;
+    if (bytes == 0 || atEnd_) return S_OK;
     ssize_t got = 0;
     do {
-        got = ::read(m_fd, into, bytes);
+        got = ::read(fd_, into, bytes);
     } while (got < 0 && errno == EINTR);
     if (got < 0) return Refuse(D3DXFERR_BADFILE, std::string("the file cannot be read: ") + std::strerror(errno));
     read = static_cast<std::size_t>(got);
-    m_read += read;
-    m_atEnd = got == 0;
+    read_ += read;
+    atEnd_ = got == 0;
     return S_OK;
 }
 
@@ -54,7 +54,7 @@ HRESULT CFileSource::Read(void* into, std::size_t bytes, std::size_t& read) {
 // that it never moves the bytes.
 HRESULT CFileSource::ReadRest(CByteArena& bytes) {
     bytes.Reserve(bytes.Size() + Unread() + kReadStep);
-    while (!m_atEnd) {
+    while (!atEnd_) {
         const std::size_t want = Unread() != 0 ? Unread() : kReadStep;
         std::uint8_t* at = bytes.Append(want);
         std::size_t read = 0;

@@ -1,4 +1,4 @@
-#include "Platform/D3DX9/CFont.h"
+#include "Platform/D3DX9/CD3DXFont.h"
 
 #include <algorithm>
 #include <cstring>
@@ -52,10 +52,10 @@ std::size_t TextLength(LPCSTR text, INT count) {
 
 }  // namespace
 
-HRESULT CFont::Create(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc, CFont** font) {
+HRESULT CD3DXFont::Create(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc, CD3DXFont** font) {
     std::unique_ptr<CFontFace> face = CFontFace::Open(desc.FaceName, desc.Height, desc.Weight, desc.Italic != FALSE);
     if (face == nullptr) return D3DERR_NOTAVAILABLE;
-    auto* created = new (std::nothrow) CFont(device, desc, std::move(face));
+    auto* created = new (std::nothrow) CD3DXFont(device, desc, std::move(face));
     if (created == nullptr) return E_OUTOFMEMORY;
     HRESULT result = created->atlas_.Create(device, created->face_->LineHeight());
     if (SUCCEEDED(result)) result = created->pipeline_.Create(device);
@@ -67,49 +67,49 @@ HRESULT CFont::Create(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc, CFon
     return D3D_OK;
 }
 
-CFont::CFont(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc, std::unique_ptr<CFontFace> face)
+CD3DXFont::CD3DXFont(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc, std::unique_ptr<CFontFace> face)
     : device_(device), desc_(desc), face_(std::move(face)) {
     device_->AddRef();
 }
 
-CFont::~CFont() { device_->Release(); }
+CD3DXFont::~CD3DXFont() { device_->Release(); }
 
-ULONG CFont::AddRef() { return ++refs_; }
+ULONG CD3DXFont::AddRef() { return ++refs_; }
 
-ULONG CFont::Release() {
+ULONG CD3DXFont::Release() {
     if (refs_ == 0) return 0;
     const ULONG remaining = --refs_;
     if (remaining == 0) delete this;
     return remaining;
 }
 
-HRESULT CFont::GetDevice(IDirect3DDevice9** ppDevice) {
+HRESULT CD3DXFont::GetDevice(IDirect3DDevice9** ppDevice) {
     if (ppDevice == nullptr) return D3DERR_INVALIDCALL;
     device_->AddRef();
     *ppDevice = device_;
     return D3D_OK;
 }
 
-HRESULT CFont::GetDescA(D3DXFONT_DESCA* pDesc) {
+HRESULT CD3DXFont::GetDescA(D3DXFONT_DESCA* pDesc) {
     if (pDesc == nullptr) return D3DERR_INVALIDCALL;
     *pDesc = desc_;
     return D3D_OK;
 }
 
-HRESULT CFont::PreloadTextA(LPCSTR pString, INT Count) {
+HRESULT CD3DXFont::PreloadTextA(LPCSTR pString, INT Count) {
     if (pString == nullptr) return D3DERR_INVALIDCALL;
     LoadGlyphs(pString, TextLength(pString, Count));
     return atlas_.Upload();
 }
 
-void CFont::LoadGlyphs(const char* text, std::size_t length) {
+void CD3DXFont::LoadGlyphs(const char* text, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i) {
         const auto character = static_cast<std::uint8_t>(text[i]);
         if (!glyphs_[character].loaded) LoadGlyph(character);
     }
 }
 
-void CFont::LoadGlyph(std::uint8_t character) {
+void CD3DXFont::LoadGlyph(std::uint8_t character) {
     SGlyph& glyph = glyphs_[character];
     glyph.loaded = true;
     SGlyphImage image;
@@ -124,7 +124,7 @@ void CFont::LoadGlyph(std::uint8_t character) {
     glyph.drawable = image.width != 0 && image.height != 0;
 }
 
-INT CFont::DrawTextA(ID3DXSprite* pSprite, LPCSTR pString, INT Count, RECT* pRect, DWORD Format, D3DCOLOR Color) {
+INT CD3DXFont::DrawTextA(ID3DXSprite* pSprite, LPCSTR pString, INT Count, RECT* pRect, DWORD Format, D3DCOLOR Color) {
     if (pString == nullptr || pRect == nullptr) return 0;
     const std::size_t length = TextLength(pString, Count);
     if (length == 0) {
@@ -149,7 +149,7 @@ INT CFont::DrawTextA(ID3DXSprite* pSprite, LPCSTR pString, INT Count, RECT* pRec
     return SUCCEEDED(drawn) ? height : 0;
 }
 
-HRESULT CFont::DrawDirect(const CTextLayout& layout, const RECT* clip, D3DCOLOR colour) {
+HRESULT CD3DXFont::DrawDirect(const CTextLayout& layout, const RECT* clip, D3DCOLOR colour) {
     if (layout.DrawableCount() == 0) return D3D_OK;
     const float texelWidth = 1.0f / static_cast<float>(atlas_.Width());
     const float texelHeight = 1.0f / static_cast<float>(atlas_.Height());
@@ -184,7 +184,7 @@ HRESULT CFont::DrawDirect(const CTextLayout& layout, const RECT* clip, D3DCOLOR 
     return result;
 }
 
-HRESULT CFont::DrawWithSprite(ID3DXSprite* sprite, const CTextLayout& layout, const RECT* clip, D3DCOLOR colour) {
+HRESULT CD3DXFont::DrawWithSprite(ID3DXSprite* sprite, const CTextLayout& layout, const RECT* clip, D3DCOLOR colour) {
     HRESULT result = D3D_OK;
     layout.ForEachGlyph([&](const SPlacedGlyph& placed) {
         RECT target, source;

@@ -13,10 +13,10 @@
 
 namespace d3dx9 {
 
-class CFont final : public ID3DXFont {
+class CD3DXFont final : public ID3DXFont {
 public:
     // D3DERR_NOTAVAILABLE when no face can be loaded; device failures come back.
-    static HRESULT Create(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc, CFont** font);
+    static HRESULT Create(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc, CD3DXFont** font);
 
     ULONG AddRef() override;
     ULONG Release() override;
@@ -26,8 +26,8 @@ public:
     INT DrawTextA(ID3DXSprite* pSprite, LPCSTR pString, INT Count, RECT* pRect, DWORD Format, D3DCOLOR Color) override;
 
 private:
-    CFont(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc, std::unique_ptr<CFontFace> face);
-    ~CFont();
+    CD3DXFont(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc, std::unique_ptr<CFontFace> face);
+    ~CD3DXFont();
 
     // Looks every byte of the text up, rasterising the glyphs not seen before into the atlas.
     void LoadGlyphs(const char* text, std::size_t length);

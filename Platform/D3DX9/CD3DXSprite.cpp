@@ -1,4 +1,4 @@
-#include "Platform/D3DX9/CSprite.h"
+#include "Platform/D3DX9/CD3DXSprite.h"
 
 #include <algorithm>
 #include <new>
@@ -37,8 +37,8 @@ void WriteQuad(const auto& sprite, SQuadVertex* out) {
 
 }  // namespace
 
-HRESULT CSprite::Create(IDirect3DDevice9* device, CSprite** sprite) {
-    auto* created = new (std::nothrow) CSprite(device);
+HRESULT CD3DXSprite::Create(IDirect3DDevice9* device, CD3DXSprite** sprite) {
+    auto* created = new (std::nothrow) CD3DXSprite(device);
     if (created == nullptr) return E_OUTOFMEMORY;
     if (const HRESULT result = created->pipeline_.Create(device); FAILED(result)) {
         created->Release();
@@ -48,37 +48,37 @@ HRESULT CSprite::Create(IDirect3DDevice9* device, CSprite** sprite) {
     return D3D_OK;
 }
 
-CSprite::CSprite(IDirect3DDevice9* device) : device_(device) { device_->AddRef(); }
+CD3DXSprite::CD3DXSprite(IDirect3DDevice9* device) : device_(device) { device_->AddRef(); }
 
-CSprite::~CSprite() {
+CD3DXSprite::~CD3DXSprite() {
     LetGoOfTextures();
     saved_.Restore();
     device_->Release();
 }
 
-ULONG CSprite::AddRef() { return ++refs_; }
+ULONG CD3DXSprite::AddRef() { return ++refs_; }
 
-ULONG CSprite::Release() {
+ULONG CD3DXSprite::Release() {
     if (refs_ == 0) return 0;
     const ULONG remaining = --refs_;
     if (remaining == 0) delete this;
     return remaining;
 }
 
-HRESULT CSprite::GetDevice(IDirect3DDevice9** ppDevice) {
+HRESULT CD3DXSprite::GetDevice(IDirect3DDevice9** ppDevice) {
     if (ppDevice == nullptr) return D3DERR_INVALIDCALL;
     device_->AddRef();
     *ppDevice = device_;
     return D3D_OK;
 }
 
-HRESULT CSprite::SetWorldViewLH(const D3DXMATRIX* pWorld, const D3DXMATRIX* pView) {
+HRESULT CD3DXSprite::SetWorldViewLH(const D3DXMATRIX* pWorld, const D3DXMATRIX* pView) {
     const D3DXMATRIX worldView = Multiply(pWorld != nullptr ? *pWorld : Identity(), pView != nullptr ? *pView : Identity());
     for (int row = 0; row < 4; ++row) depthRow_[row] = worldView.m[row][2];
     return D3D_OK;
 }
 
-HRESULT CSprite::Begin(DWORD Flags) {
+HRESULT CD3DXSprite::Begin(DWORD Flags) {
     if (inBatch_ || (Flags & kNotOffered) != 0 || (Flags & kBothDepthOrders) == kBothDepthOrders) {
         return D3DERR_INVALIDCALL;
     }
@@ -88,7 +88,7 @@ HRESULT CSprite::Begin(DWORD Flags) {
     return D3D_OK;
 }
 
-bool CSprite::LevelSize(IDirect3DTexture9* texture, float* width, float* height) {
+bool CD3DXSprite::LevelSize(IDirect3DTexture9* texture, float* width, float* height) {
     if (texture != sizedTexture_) {
         D3DSURFACE_DESC desc{};
         if (FAILED(texture->GetLevelDesc(0, &desc))) return false;
@@ -101,7 +101,7 @@ bool CSprite::LevelSize(IDirect3DTexture9* texture, float* width, float* height)
     return true;
 }
 
-HRESULT CSprite::Draw(IDirect3DTexture9* pTexture, const RECT* pSrcRect, const D3DXVECTOR3* pCenter,
+HRESULT CD3DXSprite::Draw(IDirect3DTexture9* pTexture, const RECT* pSrcRect, const D3DXVECTOR3* pCenter,
                       const D3DXVECTOR3* pPosition, D3DCOLOR Color) {
     float width = 0.0f, height = 0.0f;
     if (!inBatch_ || pTexture == nullptr || !LevelSize(pTexture, &width, &height)) return D3DERR_INVALIDCALL;
@@ -123,20 +123,20 @@ HRESULT CSprite::Draw(IDirect3DTexture9* pTexture, const RECT* pSrcRect, const D
     return D3D_OK;
 }
 
-void CSprite::Hold(IDirect3DTexture9* texture) {
+void CD3DXSprite::Hold(IDirect3DTexture9* texture) {
     // A queued texture stays alive until it is drawn, unless the caller promises to keep it.
     if ((flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE) != 0 || (!held_.empty() && held_.back() == texture)) return;
     held_.push_back(texture);
     texture->AddRef();
 }
 
-void CSprite::LetGoOfTextures() {
+void CD3DXSprite::LetGoOfTextures() {
     for (IDirect3DTexture9* texture : held_) texture->Release();
     held_.clear();
     sizedTexture_ = nullptr;
 }
 
-void CSprite::Sort() {
+void CD3DXSprite::Sort() {
     const bool byTexture = (flags_ & D3DXSPRITE_SORT_TEXTURE) != 0;
     const bool frontToBack = (flags_ & D3DXSPRITE_SORT_DEPTH_FRONTTOBACK) != 0;
     const bool backToFront = (flags_ & D3DXSPRITE_SORT_DEPTH_BACKTOFRONT) != 0;
@@ -148,7 +148,7 @@ void CSprite::Sort() {
     });
 }
 
-void CSprite::SetStatesOnce() {
+void CD3DXSprite::SetStatesOnce() {
     if (statesSet_) return;
     if ((flags_ & D3DXSPRITE_DONOTSAVESTATE) == 0) saved_.Capture(device_);
     const bool alphaBlend = (flags_ & D3DXSPRITE_ALPHABLEND) != 0;
@@ -156,7 +156,7 @@ void CSprite::SetStatesOnce() {
     statesSet_ = true;
 }
 
-HRESULT CSprite::Flush() {
+HRESULT CD3DXSprite::Flush() {
     if (!inBatch_) return D3DERR_INVALIDCALL;
     if (queue_.empty()) return D3D_OK;
     SetStatesOnce();
@@ -172,7 +172,7 @@ HRESULT CSprite::Flush() {
     return result;
 }
 
-HRESULT CSprite::DrawQueued(std::size_t first, UINT count) {
+HRESULT CD3DXSprite::DrawQueued(std::size_t first, UINT count) {
     SQuadVertex* vertices = pipeline_.Lock(count);
     if (vertices == nullptr) return E_OUTOFMEMORY;
     for (UINT i = 0; i < count; ++i) WriteQuad(queue_[first + i], vertices + i * kQuadCorners);
@@ -189,7 +189,7 @@ HRESULT CSprite::DrawQueued(std::size_t first, UINT count) {
     return D3D_OK;
 }
 
-HRESULT CSprite::End() {
+HRESULT CD3DXSprite::End() {
     if (!inBatch_) return D3DERR_INVALIDCALL;
     const HRESULT result = Flush();
     saved_.Restore();

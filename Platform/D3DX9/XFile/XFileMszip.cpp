@@ -1,4 +1,4 @@
-#include "Platform/D3DX9/XFileMszip.h"
+#include "Platform/D3DX9/XFile/XFileMszip.h"
 
 #include <zlib.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Platform/D3DX9/D3DX9File.h"
-#include "Platform/D3DX9/XFileFormat.h"
+#include "Platform/D3DX9/XFile/XFileFormat.h"
 
 namespace xfile {
 
@@ -20,33 +20,33 @@ std::uint16_t LoadWord(const std::uint8_t* pos) { return static_cast<std::uint16
 
 class CRawInflater {
 public:
-    CRawInflater() { m_ready = inflateInit2(&m_stream, -MAX_WBITS) == Z_OK; }
+    CRawInflater() { ready_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK; }
     ~CRawInflater() {
-        if (m_ready) inflateEnd(&m_stream);
+        if (ready_) inflateEnd(&stream_);
     }
     CRawInflater(const CRawInflater&) = delete;
     CRawInflater& operator=(const CRawInflater&) = delete;
 
-    bool Ready() const { return m_ready; }
+    bool Ready() const { return ready_; }
 
     // Inflates one whole block into exactly outputSize bytes, with history as its dictionary.
     bool InflateBlock(const std::uint8_t* input, std::size_t inputSize, const std::uint8_t* history,
                       std::size_t historySize, std::uint8_t* output, std::size_t outputSize) {
-        if (inflateReset(&m_stream) != Z_OK) return false;
-        if (historySize != 0 && inflateSetDictionary(&m_stream, history, static_cast<uInt>(historySize)) != Z_OK) {
+        if (inflateReset(&stream_) != Z_OK) return false;
+        if (historySize != 0 && inflateSetDictionary(&stream_, history, static_cast<uInt>(historySize)) != Z_OK) {
             return false;
         }
-        m_stream.next_in = const_cast<Bytef*>(input);
-        m_stream.avail_in = static_cast<uInt>(inputSize);
-        m_stream.next_out = output;
-        m_stream.avail_out = static_cast<uInt>(outputSize);
-        const int result = inflate(&m_stream, Z_FINISH);
-        return result == Z_STREAM_END && m_stream.avail_out == 0;
+        stream_.next_in = const_cast<Bytef*>(input);
+        stream_.avail_in = static_cast<uInt>(inputSize);
+        stream_.next_out = output;
+        stream_.avail_out = static_cast<uInt>(outputSize);
+        const int result = inflate(&stream_, Z_FINISH);
+        return result == Z_STREAM_END && stream_.avail_out == 0;
     }
 
 private:
-    z_stream m_stream{};
-    bool m_ready = false;
+    z_stream stream_{};
+    bool ready_ = false;
 };
 
 constexpr const char* kEndOfStream = "unexpected end of data in the compressed stream";
