@@ -8,13 +8,13 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "Platform/D3D9/CComRef.h"
 #include "Platform/D3DX9/D3DX9Image.h"
 #include "Platform/D3DX9/XFileFailure.h"
 #include "Platform/D3DX9/XFileTemplates.h"
 #include "Vekt-Common/Interface/Exceptions.h"
 #include "Vekt-Common/Interface/Log.h"
 #include "Vekt-Render/CResourceManager.h"
-#include "Vekt-Render/DirectX/CComRef.h"
 #include "Vekt-Render/FileSystemPath.h"
 
 namespace vekt {
@@ -54,7 +54,7 @@ EResult GetXFileNumChildren(TParent* parent, SIZE_T& count) {
 }
 
 template <class TParent>
-EResult GetXFileChild(TParent* parent, SIZE_T index, CComRef<ID3DXFileData>& child, GUID& type) {
+EResult GetXFileChild(TParent* parent, SIZE_T index, d3d9::CComRef<ID3DXFileData>& child, GUID& type) {
     return VEKT_GUARD("vekt::CImportXFile::GetXFileChild", [&] {
         const HRESULT result = parent->GetChild(index, child.Out());
         if (result == D3DXFERR_NOMOREOBJECTS) VEKT_FATAL("Invalid child ID");
@@ -70,7 +70,7 @@ EResult ForEachChild(TParent* parent, Visit&& visit) {
     SIZE_T count = 0;
     EResult result = GetXFileNumChildren(parent, count);
     for (SIZE_T i = 0; result == kOK && i < count; ++i) {
-        CComRef<ID3DXFileData> child;
+        d3d9::CComRef<ID3DXFileData> child;
         GUID type{};
         result = GetXFileChild(parent, i, child, type);
         if (result == kOK) result = visit(child.Get(), type);
@@ -317,10 +317,10 @@ EResult CImportXFile::ImportFile(const std::string& path) {
         if (!IsXFile(path)) return kFileError;
         EResult result = kOK;
         try {
-            CComRef<ID3DXFile> file;
+            d3d9::CComRef<ID3DXFile> file;
             result = PrepareXFileObject(file.Out());
             if (result != kOK) return result;
-            CComRef<ID3DXFileEnumObject> enumObject;
+            d3d9::CComRef<ID3DXFileEnumObject> enumObject;
             result = GetXFileEnumerator(file.Get(), path, enumObject.Out());
             if (result != kOK) return result;
             // What the reader let pass though the file spells it otherwise than the format does.
