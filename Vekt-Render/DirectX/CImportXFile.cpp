@@ -8,7 +8,6 @@
 #include <type_traits>
 #include <unordered_map>
 
-#include "Platform/D3D9/CComRef.h"
 #include "Platform/D3DX9/D3DX9Image.h"
 #include "Platform/D3DX9/XFileFailure.h"
 #include "Platform/D3DX9/XFileTemplates.h"
@@ -318,7 +317,7 @@ EResult CImportXFile::ImportFile(const std::string& path) {
         EResult result = kOK;
         try {
             d3d9::CComRef<ID3DXFile> file;
-            result = PrepareXFileObject(file.Out());
+            result = PrepareXFileObject(file);
             if (result != kOK) return result;
             d3d9::CComRef<ID3DXFileEnumObject> enumObject;
             result = GetXFileEnumerator(file.Get(), path, enumObject.Out());
@@ -342,9 +341,9 @@ EResult CImportXFile::ImportFile(const std::string& path) {
     });
 }
 
-EResult CImportXFile::PrepareXFileObject(ID3DXFile** file) {
+EResult CImportXFile::PrepareXFileObject(d3d9::CComRef<ID3DXFile>& file) {
     return VEKT_GUARD("vekt::CImportXFile::PrepareXFileObject", [&] {
-        const HRESULT created = D3DXFileCreate(file);
+        const HRESULT created = D3DXFileCreate(file.Out());
         if (created == E_POINTER) VEKT_FATAL("Invalid parameter to D3DXFileCreate");
         if (created == E_OUTOFMEMORY) return kOutOfMemory;
         if (FAILED(created)) return kFailure;
@@ -362,11 +361,9 @@ EResult CImportXFile::PrepareXFileObject(ID3DXFile** file) {
              kInvalidFormat},
         };
         for (const STemplateSet& set : sets) {
-            const HRESULT registered = (*file)->RegisterTemplates(set.data, set.bytes);
+            const HRESULT registered = file->RegisterTemplates(set.data, set.bytes);
             if (registered == D3DXFERR_BADVALUE) VEKT_FATAL("Invalid parameter to RegisterTemplates");
             if (FAILED(registered)) {
-                (*file)->Release();
-                *file = nullptr;
                 gLog.Warn(1, set.warning);
                 return set.failure;
             }

@@ -42,14 +42,9 @@ int Height(const RECT& rect) { return rect.bottom - rect.top; }
 
 CRenderDeviceDX::CRenderDeviceDX(const std::string& profilePath) : CRenderDevice(profilePath) {
     VEKT_GUARD("vekt::CRenderDeviceDX::CRenderDeviceDX", [&] {
-        d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-        if (d3d_ == nullptr) VEKT_FATAL("Direct3D initialisation failure - DirectX 9.0c or higher must be installed");
-        try {
-            ProfileSystem();
-        } catch (...) {
-            d3d_->Release();
-            throw;
-        }
+        d3d_.Adopt(Direct3DCreate9(D3D_SDK_VERSION));
+        if (!d3d_) VEKT_FATAL("Direct3D initialisation failure - DirectX 9.0c or higher must be installed");
+        ProfileSystem();
     });
 }
 
@@ -61,7 +56,7 @@ CRenderDeviceDX::~CRenderDeviceDX() {
     } catch (...) {
         gLog.Warn(2, "Unknown Exception");
     }
-    if (d3d_->Release() != 0) gLog.Warn(2, "Direct3D object has reference upon destruction");
+    if (d3d_.Reset() != 0) gLog.Warn(2, "Direct3D object has reference upon destruction");
 }
 
 bool CRenderDeviceDX::IsBusy() const {
@@ -185,9 +180,9 @@ EResult CRenderDeviceDX::StartDevice(IOSWindow* window, std::int32_t modeIndex, 
 
 EResult CRenderDeviceDX::CreateApiDevice(D3DPRESENT_PARAMETERS* parameters) {
     const HRESULT result =
-        d3d_->CreateDevice(D3DADAPTER_DEFAULT, deviceType_, window_, vertexProcessing_, parameters, &device_);
-    if (SUCCEEDED(result) && device_ != nullptr) return kOK;
-    device_ = nullptr;
+        d3d_->CreateDevice(D3DADAPTER_DEFAULT, deviceType_, window_, vertexProcessing_, parameters, device_.Out());
+    if (SUCCEEDED(result) && device_) return kOK;
+    device_.Reset();
     if (parameters->BackBufferCount < backBufferCount_) {
         backBufferCount_ = parameters->BackBufferCount;
         return kBackBufferCountReduced;
@@ -222,7 +217,7 @@ EResult CRenderDeviceDX::FinishSetup(bool releaseOnDitheringFailure) {
 
 EResult CRenderDeviceDX::ResetDevice(std::int32_t modeIndex, std::uint32_t flags, std::uint32_t backBufferCount) {
     return VEKT_GUARD("vekt::CRenderDeviceDX::ResetDevice", [&] {
-        if (device_ == nullptr) VEKT_FATAL("No render device created");
+        if (!device_) VEKT_FATAL("No render device created");
         if (gDeviceBusy) return kDeviceBusy;
         const CBusyScope busy;
         lost_ = true;
@@ -307,9 +302,7 @@ EResult CRenderDeviceDX::ResetApiDevice(D3DPRESENT_PARAMETERS* parameters, const
 }
 
 void CRenderDeviceDX::ReleaseApiDevice() {
-    IDirect3DDevice9* device = device_;
-    device_ = nullptr;
-    if (device != nullptr && device->Release() != 0) VEKT_FATAL("Direct3D device has reference upon destruction");
+    if (device_.Reset() != 0) VEKT_FATAL("Direct3D device has reference upon destruction");
 }
 
 void CRenderDeviceDX::StopDevice() {
@@ -318,20 +311,20 @@ void CRenderDeviceDX::StopDevice() {
 
 IBufferManager* CRenderDeviceDX::CreateBufferManager() {
     return VEKT_GUARD("vekt::CRenderDeviceDX::CreateBufferManager",
-                      [&]() -> IBufferManager* { return new (std::nothrow) CBufferManagerDX(device_); });
+                      [&]() -> IBufferManager* { return new (std::nothrow) CBufferManagerDX(device_.Get()); });
 }
 
 ITextureManager* CRenderDeviceDX::CreateTextureManager() {
     return VEKT_GUARD("vekt::CRenderDeviceDX::CreateTextureManager", [&]() -> ITextureManager* {
         // Without a resource manager (memory ran out making it) there is nothing to keep textures in.
         if (GetResourceManager() == nullptr) return nullptr;
-        return new (std::nothrow) CTextureManagerDX(GetResourceManager(), device_, &caps_);
+        return new (std::nothrow) CTextureManagerDX(GetResourceManager(), device_.Get(), &caps_);
     });
 }
 
 IRenderManager* CRenderDeviceDX::CreateRenderManager() {
     return VEKT_GUARD("vekt::CRenderDeviceDX::CreateRenderManager",
-                      [&]() -> IRenderManager* { return new (std::nothrow) CRenderManagerDX(device_); });
+                      [&]() -> IRenderManager* { return new (std::nothrow) CRenderManagerDX(device_.Get()); });
 }
 
 IMeshManager* CRenderDeviceDX::CreateMeshManager() {
@@ -351,7 +344,7 @@ EResult CRenderDeviceDX::SetViewport(std::uint32_t left, std::uint32_t top, std:
                                      std::uint32_t height, float minZ, float maxZ) {
     return VEKT_GUARD("vekt::CRenderDeviceDX::SetViewport", [&] {
         viewport_ = D3DVIEWPORT9{left, top, width, height, minZ, maxZ};
-        if (device_ == nullptr || FAILED(device_->SetViewport(&viewport_))) VEKT_FATAL("Invalid call to SetViewport");
+        if (!device_ || FAILED(device_->SetViewport(&viewport_))) VEKT_FATAL("Invalid call to SetViewport");
         return kOK;
     });
 }
@@ -359,7 +352,7 @@ EResult CRenderDeviceDX::SetViewport(std::uint32_t left, std::uint32_t top, std:
 EResult CRenderDeviceDX::StartRender() {
     return VEKT_GUARD("vekt::CRenderDeviceDX::StartRender", [&] {
         if (gDeviceBusy) return kDeviceBusy;
-        if (device_ == nullptr) VEKT_FATAL("No render device created");
+        if (!device_) VEKT_FATAL("No render device created");
         if (lost_) {
             const EResult reset = Reset(kKeepCurrent, kKeepCurrent, kKeepCurrent);
             if (reset != kOK) return reset;
@@ -371,7 +364,7 @@ EResult CRenderDeviceDX::StartRender() {
 
 EResult CRenderDeviceDX::FinishRender() {
     return VEKT_GUARD("vekt::CRenderDeviceDX::FinishRender", [&] {
-        if (device_ == nullptr || FAILED(device_->EndScene())) VEKT_FATAL("FinishRender called before StartRender");
+        if (!device_ || FAILED(device_->EndScene())) VEKT_FATAL("FinishRender called before StartRender");
         return kOK;
     });
 }
@@ -379,7 +372,7 @@ EResult CRenderDeviceDX::FinishRender() {
 EResult CRenderDeviceDX::FlipBackBuffer() {
     return VEKT_GUARD("vekt::CRenderDeviceDX::FlipBackBuffer", [&] {
         if (gDeviceBusy) return kDeviceBusy;
-        if (device_ == nullptr) VEKT_FATAL("No render device created");
+        if (!device_) VEKT_FATAL("No render device created");
         const HRESULT result = device_->Present(nullptr, nullptr, nullptr, nullptr);
         if (SUCCEEDED(result)) return kOK;
         if (result == D3DERR_DRIVERINTERNALERROR) VEKT_FATAL("Internal driver error");
@@ -401,11 +394,11 @@ EResult CRenderDeviceDX::ClearBackBuffer(bool clearColour, std::uint32_t colour,
         // A reset gives the device new buffers, so a lost device is reset before it is cleared:
         // clearing the old ones would leave the new depth buffer uncleared for the frame that
         // follows, and nothing would pass its depth test.
-        if (lost_ && device_ != nullptr) {
+        if (lost_ && device_) {
             const EResult reset = Reset(kKeepCurrent, kKeepCurrent, kKeepCurrent);
             if (reset != kOK) return reset;
         }
-        if (device_ == nullptr || FAILED(device_->Clear(0, nullptr, targets, colour, z, 0)))
+        if (!device_ || FAILED(device_->Clear(0, nullptr, targets, colour, z, 0)))
             VEKT_FATAL("Failure clearing back buffer");
         return kOK;
     });
