@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "Platform/D3D9/CComRef.h"
 #include "Platform/D3DX9/XFileFailure.h"
 #include "Platform/D3DX9/XFileParser.h"
 
@@ -36,8 +37,8 @@ class CXFile;
 
 class CXFileEnumObject final : public CReferenceCounted<ID3DXFileEnumObject> {
 public:
-    CXFileEnumObject(ID3DXFile* file, std::unique_ptr<CXFileDocument> document) : m_file(file), m_document(std::move(document)) {
-        m_file->AddRef();
+    CXFileEnumObject(ID3DXFile* file, std::unique_ptr<CXFileDocument> document) : m_document(std::move(document)) {
+        m_file.Share(file);
     }
 
     const CXFileDocument& Document() const { return *m_document; }
@@ -45,7 +46,7 @@ public:
     HRESULT GetFile(ID3DXFile** file) override {
         if (file == nullptr) return D3DXFERR_BADVALUE;
         m_file->AddRef();
-        *file = m_file;
+        *file = m_file.Get();
         return S_OK;
     }
     HRESULT GetChildren(SIZE_T* count) override {
@@ -61,20 +62,20 @@ public:
     HRESULT MakeData(std::uint32_t index, ID3DXFileData** data);
 
 private:
-    ~CXFileEnumObject() override { m_file->Release(); }
+    ~CXFileEnumObject() override = default;
 
-    ID3DXFile* m_file;
+    d3d9::CComRef<ID3DXFile> m_file;
     std::unique_ptr<CXFileDocument> m_document;
 };
 
 class CXFileData final : public CReferenceCounted<ID3DXFileData> {
 public:
-    CXFileData(CXFileEnumObject* owner, std::uint32_t index) : m_owner(owner), m_index(index) { m_owner->AddRef(); }
+    CXFileData(CXFileEnumObject* owner, std::uint32_t index) : m_index(index) { m_owner.Share(owner); }
 
     HRESULT GetEnum(ID3DXFileEnumObject** enumObject) override {
         if (enumObject == nullptr) return D3DXFERR_BADVALUE;
         m_owner->AddRef();
-        *enumObject = m_owner;
+        *enumObject = m_owner.Get();
         return S_OK;
     }
     HRESULT GetName(LPSTR name, SIZE_T* size) override {
@@ -127,13 +128,13 @@ public:
     }
 
 private:
-    ~CXFileData() override { m_owner->Release(); }
+    ~CXFileData() override = default;
 
     const CXFileDocument& Document() const { return m_owner->Document(); }
     // What the object shows: for a reference, the object it names.
     const SDataObject& Object() const { return Document().Resolved(m_index); }
 
-    CXFileEnumObject* m_owner;
+    d3d9::CComRef<CXFileEnumObject> m_owner;
     std::uint32_t m_index;
     unsigned m_locks = 0;
 };
