@@ -14,20 +14,17 @@ ISceneManager* CreateSceneManager() {
 }
 
 CSceneManager::~CSceneManager() {
-    // Children are never deleted by their parents, so each object goes exactly once; a node whose
-    // parent went first is simply parentless by its own turn.
-    while (!nodes_.empty()) {
-        CPositionNode* const last = nodes_.back();
-        nodes_.pop_back();
-        delete last;
-    }
+    // Newest first, each node off the list before it goes. Children are never deleted by their
+    // parents, so each object goes exactly once; a node whose parent went first is simply
+    // parentless by its own turn.
+    while (!nodes_.empty()) nodes_.pop_back();
 }
 
 template <class Object>
 Object* CSceneManager::Adopt(Object* object) {
-    std::unique_ptr<Object> owned(object);
-    nodes_.push_back(owned.get());
-    return owned.release();
+    // Owned before the list grows, so that an object is deleted if the list cannot take it.
+    nodes_.push_back(std::unique_ptr<CPositionNode>(object));
+    return object;
 }
 
 IInstance* CSceneManager::CreateInstance(IMesh* mesh, const CVector3& position, const CVector3& angles,
@@ -76,17 +73,17 @@ void CSceneManager::Remove(Interface* object) {
     // is only compared, never touched, until it is found among the live ones.
     if (object == nullptr) VEKT_FATAL("Invalid parameter");
     const auto found = std::find_if(nodes_.begin(), nodes_.end(),
-                                    [&](CPositionNode* node) { return dynamic_cast<Interface*>(node) == object; });
+                                    [&](const auto& node) { return dynamic_cast<Interface*>(node.get()) == object; });
     if (found == nodes_.end()) VEKT_FATAL("Invalid parameter");
-    CPositionNode* const owned = *found;
+    // Off the list before it goes, as in the destructor.
+    const std::unique_ptr<CPositionNode> owned = std::move(*found);
     nodes_.erase(found);
-    delete owned;
 }
 
 void CSceneManager::Update() {
     VEKT_GUARD("vekt::CSceneManager::Update", [&] {
         // A node with a parent is reached through it; the list only starts the walk at roots.
-        for (CPositionNode* node : nodes_) {
+        for (const auto& node : nodes_) {
             if (node->GetParent() == nullptr) node->Render(kIdentityMatrix);
         }
     });

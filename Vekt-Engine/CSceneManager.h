@@ -1,6 +1,7 @@
 #pragma once
 // The scene manager: the list of every node it created, in creation order, which it owns.
 
+#include <memory>
 #include <vector>
 
 #include "Vekt-Engine/CPositionNode.h"
@@ -28,7 +29,7 @@ public:
     void Update() override;
 
     // The owned nodes in creation order.
-    const std::vector<CPositionNode*>& Nodes() const { return nodes_; }
+    const std::vector<std::unique_ptr<CPositionNode>>& Nodes() const { return nodes_; }
 
 private:
     // Takes over a newly built object: appends its node to the list and returns it.
@@ -38,7 +39,7 @@ private:
     template <class Interface>
     void Remove(Interface* object);
 
-    std::vector<CPositionNode*> nodes_;
+    std::vector<std::unique_ptr<CPositionNode>> nodes_;
 };
 
 }  // namespace vekt

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "Platform/D3D9/CComRef.h"
 #include "Platform/D3DX9/D3DX9Shader.h"
 #include "Platform/D3DX9/ImageCheck.h"
 #include "tools/XDump.h"
@@ -56,17 +57,15 @@ std::string TextureProblem(const std::string& mediaFolder, const std::vector<std
 }
 
 std::string CompileError(const SShader& shader) {
-    ID3DXBuffer* code = nullptr;
-    ID3DXBuffer* errors = nullptr;
-    const HRESULT result = D3DXCompileShaderFromFileA(shader.file, nullptr, nullptr, "main", shader.profile, 0, &code,
-                                                      &errors, nullptr);
+    d3d9::CComRef<ID3DXBuffer> code;
+    d3d9::CComRef<ID3DXBuffer> errors;
+    const HRESULT result = D3DXCompileShaderFromFileA(shader.file, nullptr, nullptr, "main", shader.profile, 0,
+                                                      code.Out(), errors.Out(), nullptr);
     std::string firstLine;
-    if (errors != nullptr) {
+    if (errors) {
         const std::string text(static_cast<const char*>(errors->GetBufferPointer()));
         firstLine = text.substr(0, text.find('\n'));
-        errors->Release();
     }
-    if (code != nullptr) code->Release();
     if (SUCCEEDED(result)) return "";
     return firstLine.empty() ? "the compiler gives no reason" : firstLine;
 }

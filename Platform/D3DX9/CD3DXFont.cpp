@@ -55,24 +55,19 @@ std::size_t TextLength(LPCSTR text, INT count) {
 HRESULT CD3DXFont::Create(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc, CD3DXFont** font) {
     std::unique_ptr<CFontFace> face = CFontFace::Open(desc.FaceName, desc.Height, desc.Weight, desc.Italic != FALSE);
     if (face == nullptr) return D3DERR_NOTAVAILABLE;
-    auto* created = new (std::nothrow) CD3DXFont(device, desc, std::move(face));
-    if (created == nullptr) return E_OUTOFMEMORY;
+    d3d9::CComRef<CD3DXFont> created(new (std::nothrow) CD3DXFont(device, desc, std::move(face)));
+    if (!created) return E_OUTOFMEMORY;
     HRESULT result = created->atlas_.Create(device, created->face_->LineHeight());
     if (SUCCEEDED(result)) result = created->pipeline_.Create(device);
-    if (FAILED(result)) {
-        created->Release();
-        return result;
-    }
-    *font = created;
+    if (FAILED(result)) return result;
+    *font = created.Detach();
     return D3D_OK;
 }
 
 CD3DXFont::CD3DXFont(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc, std::unique_ptr<CFontFace> face)
-    : device_(device), desc_(desc), face_(std::move(face)) {
-    device_->AddRef();
+    : desc_(desc), face_(std::move(face)) {
+    device_.Share(device);
 }
-
-CD3DXFont::~CD3DXFont() { device_->Release(); }
 
 ULONG CD3DXFont::AddRef() { return ++refs_; }
 
@@ -86,7 +81,7 @@ ULONG CD3DXFont::Release() {
 HRESULT CD3DXFont::GetDevice(IDirect3DDevice9** ppDevice) {
     if (ppDevice == nullptr) return D3DERR_INVALIDCALL;
     device_->AddRef();
-    *ppDevice = device_;
+    *ppDevice = device_.Get();
     return D3D_OK;
 }
 
@@ -153,8 +148,8 @@ HRESULT CD3DXFont::DrawDirect(const CTextLayout& layout, const RECT* clip, D3DCO
     if (layout.DrawableCount() == 0) return D3D_OK;
     const float texelWidth = 1.0f / static_cast<float>(atlas_.Width());
     const float texelHeight = 1.0f / static_cast<float>(atlas_.Height());
-    saved_.Capture(device_);
-    CQuadPipeline::SetStates(device_, SQuadStates{true, false, D3DTEXF_POINT});
+    saved_.Capture(device_.Get());
+    CQuadPipeline::SetStates(device_.Get(), SQuadStates{true, false, D3DTEXF_POINT});
     HRESULT result = D3D_OK;
     // Text longer than one batch holds goes in several, each glyph in exactly one.
     std::size_t remaining = layout.DrawableCount();

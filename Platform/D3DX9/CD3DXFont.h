@@ -27,7 +27,7 @@ public:
 
 private:
     CD3DXFont(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc, std::unique_ptr<CFontFace> face);
-    ~CD3DXFont();
+    ~CD3DXFont() = default;
 
     // Looks every byte of the text up, rasterising the glyphs not seen before into the atlas.
     void LoadGlyphs(const char* text, std::size_t length);
@@ -37,7 +37,7 @@ private:
     void SetDrawStates();
 
     ULONG refs_ = 1;
-    IDirect3DDevice9* device_;
+    d3d9::CComRef<IDirect3DDevice9> device_;
     D3DXFONT_DESCA desc_;
     std::unique_ptr<CFontFace> face_;
     CGlyphAtlas atlas_;

@@ -38,22 +38,18 @@ void WriteQuad(const auto& sprite, SQuadVertex* out) {
 }  // namespace
 
 HRESULT CD3DXSprite::Create(IDirect3DDevice9* device, CD3DXSprite** sprite) {
-    auto* created = new (std::nothrow) CD3DXSprite(device);
-    if (created == nullptr) return E_OUTOFMEMORY;
-    if (const HRESULT result = created->pipeline_.Create(device); FAILED(result)) {
-        created->Release();
-        return result;
-    }
-    *sprite = created;
+    d3d9::CComRef<CD3DXSprite> created(new (std::nothrow) CD3DXSprite(device));
+    if (!created) return E_OUTOFMEMORY;
+    if (const HRESULT result = created->pipeline_.Create(device); FAILED(result)) return result;
+    *sprite = created.Detach();
     return D3D_OK;
 }
 
-CD3DXSprite::CD3DXSprite(IDirect3DDevice9* device) : device_(device) { device_->AddRef(); }
+CD3DXSprite::CD3DXSprite(IDirect3DDevice9* device) { device_.Share(device); }
 
 CD3DXSprite::~CD3DXSprite() {
     LetGoOfTextures();
     saved_.Restore();
-    device_->Release();
 }
 
 ULONG CD3DXSprite::AddRef() { return ++refs_; }
@@ -68,7 +64,7 @@ ULONG CD3DXSprite::Release() {
 HRESULT CD3DXSprite::GetDevice(IDirect3DDevice9** ppDevice) {
     if (ppDevice == nullptr) return D3DERR_INVALIDCALL;
     device_->AddRef();
-    *ppDevice = device_;
+    *ppDevice = device_.Get();
     return D3D_OK;
 }
 
@@ -125,13 +121,11 @@ HRESULT CD3DXSprite::Draw(IDirect3DTexture9* pTexture, const RECT* pSrcRect, con
 
 void CD3DXSprite::Hold(IDirect3DTexture9* texture) {
     // A queued texture stays alive until it is drawn, unless the caller promises to keep it.
-    if ((flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE) != 0 || (!held_.empty() && held_.back() == texture)) return;
-    held_.push_back(texture);
-    texture->AddRef();
+    if ((flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE) != 0 || (!held_.empty() && held_.back().Get() == texture)) return;
+    held_.emplace_back().Share(texture);
 }
 
 void CD3DXSprite::LetGoOfTextures() {
-    for (IDirect3DTexture9* texture : held_) texture->Release();
     held_.clear();
     sizedTexture_ = nullptr;
 }
@@ -150,9 +144,9 @@ void CD3DXSprite::Sort() {
 
 void CD3DXSprite::SetStatesOnce() {
     if (statesSet_) return;
-    if ((flags_ & D3DXSPRITE_DONOTSAVESTATE) == 0) saved_.Capture(device_);
+    if ((flags_ & D3DXSPRITE_DONOTSAVESTATE) == 0) saved_.Capture(device_.Get());
     const bool alphaBlend = (flags_ & D3DXSPRITE_ALPHABLEND) != 0;
-    CQuadPipeline::SetStates(device_, SQuadStates{alphaBlend, true, D3DTEXF_LINEAR});
+    CQuadPipeline::SetStates(device_.Get(), SQuadStates{alphaBlend, true, D3DTEXF_LINEAR});
     statesSet_ = true;
 }
 

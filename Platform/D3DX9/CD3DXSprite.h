@@ -47,7 +47,7 @@ private:
     HRESULT DrawQueued(std::size_t first, UINT count);
 
     ULONG refs_ = 1;
-    IDirect3DDevice9* device_;
+    d3d9::CComRef<IDirect3DDevice9> device_;
     CQuadPipeline pipeline_;
     CSavedDeviceState saved_;
     float depthRow_[4] = {0.0f, 0.0f, 1.0f, 0.0f};  // the third column of world × view
@@ -55,7 +55,7 @@ private:
     bool statesSet_ = false;
     DWORD flags_ = 0;
     std::vector<SQueued> queue_;
-    std::vector<IDirect3DTexture9*> held_;
+    std::vector<d3d9::CComRef<IDirect3DTexture9>> held_;
     IDirect3DTexture9* sizedTexture_ = nullptr;
     float sizedWidth_ = 0.0f;
     float sizedHeight_ = 0.0f;

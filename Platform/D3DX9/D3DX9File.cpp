@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "Platform/D3D9/CComRef.h"
 #include "Platform/D3DX9/XFile/XFileFailure.h"
 #include "Platform/D3DX9/XFile/XFileParser.h"
 
@@ -36,8 +37,8 @@ class CXFile;
 
 class CXFileEnumObject final : public CReferenceCounted<ID3DXFileEnumObject> {
 public:
-    CXFileEnumObject(ID3DXFile* file, std::unique_ptr<CXFileDocument> document) : file_(file), document_(std::move(document)) {
-        file_->AddRef();
+    CXFileEnumObject(ID3DXFile* file, std::unique_ptr<CXFileDocument> document) : document_(std::move(document)) {
+        file_.Share(file);
     }
 
     const CXFileDocument& Document() const { return *document_; }
@@ -45,7 +46,7 @@ public:
     HRESULT GetFile(ID3DXFile** file) override {
         if (file == nullptr) return D3DXFERR_BADVALUE;
         file_->AddRef();
-        *file = file_;
+        *file = file_.Get();
         return S_OK;
     }
     HRESULT GetChildren(SIZE_T* count) override {
@@ -61,20 +62,20 @@ public:
     HRESULT MakeData(std::uint32_t index, ID3DXFileData** data);
 
 private:
-    ~CXFileEnumObject() override { file_->Release(); }
+    ~CXFileEnumObject() override = default;
 
-    ID3DXFile* file_;
+    d3d9::CComRef<ID3DXFile> file_;
     std::unique_ptr<CXFileDocument> document_;
 };
 
 class CXFileData final : public CReferenceCounted<ID3DXFileData> {
 public:
-    CXFileData(CXFileEnumObject* owner, std::uint32_t index) : owner_(owner), index_(index) { owner_->AddRef(); }
+    CXFileData(CXFileEnumObject* owner, std::uint32_t index) : index_(index) { owner_.Share(owner); }
 
     HRESULT GetEnum(ID3DXFileEnumObject** enumObject) override {
         if (enumObject == nullptr) return D3DXFERR_BADVALUE;
         owner_->AddRef();
-        *enumObject = owner_;
+        *enumObject = owner_.Get();
         return S_OK;
     }
     HRESULT GetName(LPSTR name, SIZE_T* size) override {
@@ -127,13 +128,13 @@ public:
     }
 
 private:
-    ~CXFileData() override { owner_->Release(); }
+    ~CXFileData() override = default;
 
     const CXFileDocument& Document() const { return owner_->Document(); }
     // What the object shows: for a reference, the object it names.
     const SDataObject& Object() const { return Document().Resolved(index_); }
 
-    CXFileEnumObject* owner_;
+    d3d9::CComRef<CXFileEnumObject> owner_;
     std::uint32_t index_;
     unsigned locks_ = 0;
 };

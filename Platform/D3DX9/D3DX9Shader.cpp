@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "Platform/D3D9/CComRef.h"
 #include "Platform/D3D9/ShaderCode.h"
 #include "Platform/D3DX9/CConstantTable.h"
 #include "Platform/Win32/Path.h"
@@ -82,15 +83,12 @@ HRESULT D3DXCompileShaderFromFileA(LPCSTR pSrcFile, const D3DXMACRO* pDefines, L
     if (!CheckShaderWithCurrentContext(source, kind, &reason)) return Fail(file, reason, ppErrorMsgs);
 
     const std::vector<DWORD> code = MakeShaderCode(kind, source);
-    ID3DXBuffer* shader = BufferOf(code.data(), code.size() * sizeof(DWORD));
-    if (shader == nullptr) return E_OUTOFMEMORY;
+    d3d9::CComRef<ID3DXBuffer> shader(BufferOf(code.data(), code.size() * sizeof(DWORD)));
+    if (!shader) return E_OUTOFMEMORY;
     if (ppConstantTable != nullptr) {
         *ppConstantTable = new (std::nothrow) d3dx9::CConstantTable(kind, std::move(info.uniforms));
-        if (*ppConstantTable == nullptr) {
-            shader->Release();
-            return E_OUTOFMEMORY;
-        }
+        if (*ppConstantTable == nullptr) return E_OUTOFMEMORY;
     }
-    *ppShader = shader;
+    *ppShader = shader.Detach();
     return D3D_OK;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "Platform/D3D9/CComRef.h"
+
 namespace {
 
 constexpr UINT kDefaultSize = 256;
@@ -91,24 +93,20 @@ EColour ColourKind(D3DFORMAT format) {
 class CFormatProbe {
 public:
     explicit CFormatProbe(IDirect3DDevice9* device) {
-        if (SUCCEEDED(device->GetDirect3D(&direct3d_))) {
+        if (SUCCEEDED(device->GetDirect3D(direct3d_.Out()))) {
             if (FAILED(device->GetDisplayMode(0, &mode_))) mode_.Format = D3DFMT_X8R8G8B8;
         }
-    }
-    ~CFormatProbe() {
-        if (direct3d_ != nullptr) direct3d_->Release();
     }
     CFormatProbe(const CFormatProbe&) = delete;
     CFormatProbe& operator=(const CFormatProbe&) = delete;
 
     bool Accepts(D3DFORMAT format, DWORD usage) const {
-        return direct3d_ != nullptr && SUCCEEDED(direct3d_->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL,
-                                                                                mode_.Format, usage, D3DRTYPE_TEXTURE,
-                                                                                format));
+        return direct3d_ && SUCCEEDED(direct3d_->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, mode_.Format,
+                                                                   usage, D3DRTYPE_TEXTURE, format));
     }
 
 private:
-    IDirect3D9* direct3d_ = nullptr;
+    d3d9::CComRef<IDirect3D9> direct3d_;
     D3DDISPLAYMODE mode_{0, 0, 0, D3DFMT_X8R8G8B8};
 };
 

@@ -49,10 +49,6 @@ void WriteRow(D3DFORMAT format, const std::uint8_t* coverage, UINT count, BYTE* 
 
 }  // namespace
 
-CGlyphAtlas::~CGlyphAtlas() {
-    if (texture_ != nullptr) texture_->Release();
-}
-
 HRESULT CGlyphAtlas::Create(IDirect3DDevice9* device, INT lineHeight) {
     device_ = device;
     const UINT width = FirstWidth(lineHeight);
@@ -68,12 +64,13 @@ HRESULT CGlyphAtlas::MakeTexture(UINT width, UINT height) {
         return result;
     }
     // Only taller textures are worth making: everything placed so far must fit again.
-    if (texture_ != nullptr && (width < width_ || height <= height_)) return D3DERR_NOTAVAILABLE;
+    if (texture_ && (width < width_ || height <= height_)) return D3DERR_NOTAVAILABLE;
     if (format != D3DFMT_A8L8 && format != D3DFMT_A8R8G8B8 && format != D3DFMT_A4R4G4B4 && format != D3DFMT_A1R5G5B5) {
         return D3DERR_NOTAVAILABLE;
     }
-    IDirect3DTexture9* texture = nullptr;
-    if (const HRESULT result = device_->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr);
+    d3d9::CComRef<IDirect3DTexture9> texture;
+    if (const HRESULT result =
+            device_->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, texture.Out(), nullptr);
         FAILED(result)) {
         return result;
     }
@@ -81,15 +78,13 @@ HRESULT CGlyphAtlas::MakeTexture(UINT width, UINT height) {
     try {
         coverage.assign(static_cast<std::size_t>(width) * height, 0);
     } catch (const std::bad_alloc&) {
-        texture->Release();
         return E_OUTOFMEMORY;
     }
     for (UINT row = 0; row < height_; ++row) {
         std::memcpy(coverage.data() + static_cast<std::size_t>(row) * width,
                     coverage_.data() + static_cast<std::size_t>(row) * width_, width_);
     }
-    if (texture_ != nullptr) texture_->Release();
-    texture_ = texture;
+    texture_ = std::move(texture);
     coverage_ = std::move(coverage);
     format_ = format;
     width_ = width;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Platform/D3D9/CComRef.h"
 #include "Platform/D3D9/D3D9.h"
 
 namespace d3dx9 {
@@ -13,7 +14,6 @@ namespace d3dx9 {
 class CGlyphAtlas {
 public:
     CGlyphAtlas() = default;
-    ~CGlyphAtlas();
     CGlyphAtlas(const CGlyphAtlas&) = delete;
     CGlyphAtlas& operator=(const CGlyphAtlas&) = delete;
 
@@ -28,7 +28,7 @@ public:
     // Sends what Add wrote since the last call to the texture.
     HRESULT Upload();
 
-    IDirect3DTexture9* Texture() const { return texture_; }
+    IDirect3DTexture9* Texture() const { return texture_.Get(); }
     UINT Width() const { return width_; }
     UINT Height() const { return height_; }
 
@@ -39,7 +39,7 @@ private:
     void MarkChanged(UINT x, UINT y, UINT width, UINT height);
 
     IDirect3DDevice9* device_ = nullptr;
-    IDirect3DTexture9* texture_ = nullptr;
+    d3d9::CComRef<IDirect3DTexture9> texture_;
     D3DFORMAT format_ = D3DFMT_UNKNOWN;
     UINT width_ = 0;
     UINT height_ = 0;

@@ -42,73 +42,64 @@ constexpr D3DVERTEXELEMENT9 kElements[] = {
 constexpr UINT kIndicesPerQuad = 6;
 constexpr UINT kFirstCapacity = 64;
 
-template <class T>
-void ReleaseAndClear(T*& object) {
-    if (object != nullptr) object->Release();
-    object = nullptr;
+// Two clockwise triangles per quad: top-left, top-right, bottom-right and top-left, bottom-right,
+// bottom-left. One index buffer covers the whole ring, so no draw needs a base vertex.
+HRESULT FillQuadIndices(IDirect3DIndexBuffer9* indices, UINT quads) {
+    void* data = nullptr;
+    if (const HRESULT result = indices->Lock(0, 0, &data, 0); FAILED(result)) return result;
+    auto* index = static_cast<WORD*>(data);
+    for (UINT quad = 0; quad < quads; ++quad) {
+        const auto corner = static_cast<WORD>(quad * kQuadCorners);
+        const WORD pattern[kIndicesPerQuad] = {corner, static_cast<WORD>(corner + 1), static_cast<WORD>(corner + 2),
+                                               corner, static_cast<WORD>(corner + 2), static_cast<WORD>(corner + 3)};
+        index = std::copy(std::begin(pattern), std::end(pattern), index);
+    }
+    indices->Unlock();
+    return D3D_OK;
 }
 
 }  // namespace
 
-CQuadPipeline::~CQuadPipeline() {
-    ReleaseAndClear(vertices_);
-    ReleaseAndClear(indices_);
-    ReleaseAndClear(declaration_);
-    ReleaseAndClear(vertexShader_);
-    ReleaseAndClear(pixelShader_);
-}
-
 HRESULT CQuadPipeline::Create(IDirect3DDevice9* device) {
     device_ = device;
     if (const HRESULT result = device_->CreateVertexShader(MakeShaderCode(kShaderCodeVertex, kVertexShader).data(),
-                                                           &vertexShader_);
+                                                           vertexShader_.Out());
         FAILED(result)) {
         return result;
     }
     if (const HRESULT result = device_->CreatePixelShader(MakeShaderCode(kShaderCodePixel, kPixelShader).data(),
-                                                          &pixelShader_);
+                                                          pixelShader_.Out());
         FAILED(result)) {
         return result;
     }
-    return device_->CreateVertexDeclaration(kElements, &declaration_);
+    return device_->CreateVertexDeclaration(kElements, declaration_.Out());
 }
 
 HRESULT CQuadPipeline::Reserve(UINT quads) {
     UINT capacity = std::max(capacity_, kFirstCapacity);
     while (capacity < quads) capacity *= 2;
     capacity = std::min(capacity, kMaxQuads);
-    ReleaseAndClear(vertices_);
-    ReleaseAndClear(indices_);
+    // The old buffers go first: a growth that fails leaves none, and a capacity of 0.
+    vertices_.Reset();
+    indices_.Reset();
     capacity_ = cursor_ = 0;
+    d3d9::CComRef<IDirect3DVertexBuffer9> vertices;
     if (const HRESULT result = device_->CreateVertexBuffer(capacity * kQuadCorners * sizeof(SQuadVertex),
                                                            D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT,
-                                                           &vertices_, nullptr);
+                                                           vertices.Out(), nullptr);
         FAILED(result)) {
         return result;
     }
+    d3d9::CComRef<IDirect3DIndexBuffer9> indices;
     if (const HRESULT result = device_->CreateIndexBuffer(capacity * kIndicesPerQuad * sizeof(WORD),
                                                           D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
-                                                          &indices_, nullptr);
+                                                          indices.Out(), nullptr);
         FAILED(result)) {
-        ReleaseAndClear(vertices_);
         return result;
     }
-    void* data = nullptr;
-    if (const HRESULT result = indices_->Lock(0, 0, &data, 0); FAILED(result)) {
-        ReleaseAndClear(vertices_);
-        ReleaseAndClear(indices_);
-        return result;
-    }
-    // Two clockwise triangles per quad: top-left, top-right, bottom-right and top-left, bottom-right,
-    // bottom-left. One index buffer covers the whole ring, so no draw needs a base vertex.
-    auto* index = static_cast<WORD*>(data);
-    for (UINT quad = 0; quad < capacity; ++quad) {
-        const auto corner = static_cast<WORD>(quad * kQuadCorners);
-        const WORD pattern[kIndicesPerQuad] = {corner, static_cast<WORD>(corner + 1), static_cast<WORD>(corner + 2),
-                                               corner, static_cast<WORD>(corner + 2), static_cast<WORD>(corner + 3)};
-        index = std::copy(std::begin(pattern), std::end(pattern), index);
-    }
-    indices_->Unlock();
+    if (const HRESULT result = FillQuadIndices(indices.Get(), capacity); FAILED(result)) return result;
+    vertices_ = std::move(vertices);
+    indices_ = std::move(indices);
     capacity_ = capacity;
     return D3D_OK;
 }
@@ -167,11 +158,11 @@ HRESULT CQuadPipeline::Bind() {
     const float width = static_cast<float>(viewport.Width), height = static_cast<float>(viewport.Height);
     const float transform[4 * kQuadConstantRegisters] = {2.0f / width, -2.0f / height, -1.0f - 1.0f / width,
                                                          1.0f + 1.0f / height};
-    device_->SetVertexShader(vertexShader_);
-    device_->SetPixelShader(pixelShader_);
-    device_->SetVertexDeclaration(declaration_);
-    device_->SetStreamSource(0, vertices_, 0, sizeof(SQuadVertex));
-    device_->SetIndices(indices_);
+    device_->SetVertexShader(vertexShader_.Get());
+    device_->SetPixelShader(pixelShader_.Get());
+    device_->SetVertexDeclaration(declaration_.Get());
+    device_->SetStreamSource(0, vertices_.Get(), 0, sizeof(SQuadVertex));
+    device_->SetIndices(indices_.Get());
     return device_->SetVertexShaderConstantF(0, transform, kQuadConstantRegisters);
 }
 

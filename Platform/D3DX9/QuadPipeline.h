@@ -3,6 +3,7 @@
 // vertex declaration, a shader pair compiled by the device, a static index buffer of quads and a
 // dynamic vertex buffer used as a ring (appended to without overwriting, discarded when full).
 
+#include "Platform/D3D9/CComRef.h"
 #include "Platform/D3D9/D3D9.h"
 
 namespace d3dx9 {
@@ -28,7 +29,6 @@ struct SQuadStates {
 class CQuadPipeline {
 public:
     CQuadPipeline() = default;
-    ~CQuadPipeline();
     CQuadPipeline(const CQuadPipeline&) = delete;
     CQuadPipeline& operator=(const CQuadPipeline&) = delete;
 
@@ -56,11 +56,11 @@ private:
     HRESULT Reserve(UINT quads);
 
     IDirect3DDevice9* device_ = nullptr;
-    IDirect3DVertexShader9* vertexShader_ = nullptr;
-    IDirect3DPixelShader9* pixelShader_ = nullptr;
-    IDirect3DVertexDeclaration9* declaration_ = nullptr;
-    IDirect3DVertexBuffer9* vertices_ = nullptr;
-    IDirect3DIndexBuffer9* indices_ = nullptr;
+    d3d9::CComRef<IDirect3DVertexShader9> vertexShader_;
+    d3d9::CComRef<IDirect3DPixelShader9> pixelShader_;
+    d3d9::CComRef<IDirect3DVertexDeclaration9> declaration_;
+    d3d9::CComRef<IDirect3DVertexBuffer9> vertices_;
+    d3d9::CComRef<IDirect3DIndexBuffer9> indices_;
     UINT capacity_ = 0;   // quads
     UINT cursor_ = 0;     // first free quad of the ring
     UINT lockedAt_ = 0;   // first quad of the last Lock

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "Platform/D3D9/CComRef.h"
 #include "Platform/D3D9/D3D9.h"
 
 namespace d3dx9 {
@@ -16,7 +17,6 @@ constexpr UINT kQuadConstantRegisters = 1;
 class CSavedDeviceState {
 public:
     CSavedDeviceState() = default;
-    ~CSavedDeviceState() { Forget(); }
     CSavedDeviceState(const CSavedDeviceState&) = delete;
     CSavedDeviceState& operator=(const CSavedDeviceState&) = delete;
 
@@ -24,7 +24,7 @@ public:
     void Capture(IDirect3DDevice9* device);
     // Sets everything captured back and lets go of the references.
     void Restore();
-    bool Captured() const { return device_ != nullptr; }
+    bool Captured() const { return static_cast<bool>(device_); }
 
 private:
     static constexpr std::array kRenderStates = {
@@ -40,17 +40,17 @@ private:
 
     void Forget();
 
-    IDirect3DDevice9* device_ = nullptr;
+    d3d9::CComRef<IDirect3DDevice9> device_;
     std::array<DWORD, kRenderStates.size()> renderStates_{};
     std::array<DWORD, kSamplerStates.size()> samplerStates_{};
-    IDirect3DBaseTexture9* texture_ = nullptr;
-    IDirect3DVertexBuffer9* stream_ = nullptr;
+    d3d9::CComRef<IDirect3DBaseTexture9> texture_;
+    d3d9::CComRef<IDirect3DVertexBuffer9> stream_;
     UINT streamOffset_ = 0;
     UINT streamStride_ = 0;
-    IDirect3DIndexBuffer9* indices_ = nullptr;
-    IDirect3DVertexDeclaration9* declaration_ = nullptr;
-    IDirect3DVertexShader9* vertexShader_ = nullptr;
-    IDirect3DPixelShader9* pixelShader_ = nullptr;
+    d3d9::CComRef<IDirect3DIndexBuffer9> indices_;
+    d3d9::CComRef<IDirect3DVertexDeclaration9> declaration_;
+    d3d9::CComRef<IDirect3DVertexShader9> vertexShader_;
+    d3d9::CComRef<IDirect3DPixelShader9> pixelShader_;
     std::array<float, 4 * kQuadConstantRegisters> constants_{};
 };
 

@@ -1,33 +1,28 @@
 #include "Vekt-Render/DirectX/BackBufferPicture.h"
 
 #include <cstring>
-#include <memory>
 
+#include "Platform/D3D9/CComRef.h"
 #include "Platform/D3DX9/D3DX9Image.h"
 
 namespace vekt {
 
 namespace {
 
-struct SReleaser {
-    void operator()(IUnknown* object) const { object->Release(); }
-};
-using SurfacePtr = std::unique_ptr<IDirect3DSurface9, SReleaser>;
+using SurfacePtr = d3d9::CComRef<IDirect3DSurface9>;
 
 // A system-memory copy of the back buffer, or null.
 SurfacePtr CopyBackBuffer(IDirect3DDevice9* device) {
-    IDirect3DSurface9* backBuffer = nullptr;
-    if (device == nullptr || FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) return nullptr;
-    const SurfacePtr source(backBuffer);
+    SurfacePtr source;
+    if (device == nullptr || FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, source.Out()))) return {};
     D3DSURFACE_DESC desc{};
-    IDirect3DSurface9* copy = nullptr;
+    SurfacePtr target;
     if (FAILED(source->GetDesc(&desc)) ||
-        FAILED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                   nullptr))) {
-        return nullptr;
+        FAILED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
+                                                   target.Out(), nullptr))) {
+        return {};
     }
-    SurfacePtr target(copy);
-    if (FAILED(device->GetRenderTargetData(source.get(), target.get()))) return nullptr;
+    if (FAILED(device->GetRenderTargetData(source.Get(), target.Get()))) return {};
     return target;
 }
 
@@ -36,7 +31,7 @@ SurfacePtr CopyBackBuffer(IDirect3DDevice9* device) {
 bool ReadBackBuffer(IDirect3DDevice9* device, SPicture* picture) {
     const SurfacePtr copy = CopyBackBuffer(device);
     D3DSURFACE_DESC desc{};
-    if (copy == nullptr || FAILED(copy->GetDesc(&desc)) || (desc.Format != D3DFMT_X8R8G8B8 && desc.Format != D3DFMT_A8R8G8B8)) {
+    if (!copy || FAILED(copy->GetDesc(&desc)) || (desc.Format != D3DFMT_X8R8G8B8 && desc.Format != D3DFMT_A8R8G8B8)) {
         return false;
     }
     D3DLOCKED_RECT locked{};
@@ -54,7 +49,7 @@ bool ReadBackBuffer(IDirect3DDevice9* device, SPicture* picture) {
 
 bool SaveBackBuffer(IDirect3DDevice9* device, const std::string& pngFile) {
     const SurfacePtr copy = CopyBackBuffer(device);
-    return copy != nullptr && SUCCEEDED(D3DXSaveSurfaceToFileA(pngFile.c_str(), D3DXIFF_PNG, copy.get(), nullptr, nullptr));
+    return copy && SUCCEEDED(D3DXSaveSurfaceToFileA(pngFile.c_str(), D3DXIFF_PNG, copy.Get(), nullptr, nullptr));
 }
 
 }  // namespace vekt

@@ -46,13 +46,9 @@ D3DCOLOR ColourFromFloats(const float colour[4]) {
 
 CFontDX::CFontDX(IDirect3DDevice9* device, const std::string& faceName, int height) : device_(device) {
     if (FAILED(D3DXCreateFontA(device_, height, 0, kSemiBold, 1, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                               DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, faceName.c_str(), &font_))) {
+                               DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, faceName.c_str(), font_.Out()))) {
         throw CErrorException(kResourceNotFound);
     }
-}
-
-CFontDX::~CFontDX() {
-    if (font_ != nullptr) font_->Release();
 }
 
 int CFontDX::Draw(const std::string& text, int x, int y, const float colour[4], int horizontalAlign,

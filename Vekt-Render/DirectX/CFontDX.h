@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Platform/D3D9/CComRef.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3DX9/D3DX9Font.h"
 #include "Vekt-Render/CFont.h"
@@ -18,7 +19,6 @@ public:
     // A semi-bold face of `height` pixels. A CErrorException carrying kResourceNotFound when the
     // device font cannot be made. The device is not owned.
     CFontDX(IDirect3DDevice9* device, const std::string& faceName, int height);
-    ~CFontDX() override;
     CFontDX(const CFontDX&) = delete;
     CFontDX& operator=(const CFontDX&) = delete;
 
@@ -28,7 +28,7 @@ public:
 
 private:
     IDirect3DDevice9* device_;
-    ID3DXFont* font_ = nullptr;
+    d3d9::CComRef<ID3DXFont> font_;
 };
 
 }  // namespace vekt

@@ -57,13 +57,13 @@ std::string FirstLine(ID3DXBuffer* errors) {
 }
 
 // Compiles a shader file of the working directory with its constant table.
-void CompileShaderFile(const char* file, const char* profile, CComRef<ID3DXBuffer>& code,
-                       CComRef<ID3DXConstantTable>& constants) {
+void CompileShaderFile(const char* file, const char* profile, d3d9::CComRef<ID3DXBuffer>& code,
+                       d3d9::CComRef<ID3DXConstantTable>& constants) {
     if (!std::ifstream(FileSystemPath(file))) {
         std::cout << "Can't find/load shader: " << file << std::endl;
         throw CErrorException(kFileError);
     }
-    CComRef<ID3DXBuffer> errors;
+    d3d9::CComRef<ID3DXBuffer> errors;
     if (FAILED(D3DXCompileShaderFromFileA(file, nullptr, nullptr, "main", profile, 0, code.Out(), errors.Out(),
                                           constants.Out()))) {
         gLog.Warn(2, FirstLine(errors.Get()).c_str());
@@ -130,7 +130,7 @@ void CGenericProcessDX::CreateDeclaration(const SRenderBucketDesc& desc) {
 void CGenericProcessDX::CreateShaders(bool textured) {
     const char* vertexFile = textured ? kTexturedVertexShaderFile : kVertexShaderFile;
     const char* pixelFile = textured ? kTexturedPixelShaderFile : kPixelShaderFile;
-    CComRef<ID3DXBuffer> code;
+    d3d9::CComRef<ID3DXBuffer> code;
     CompileShaderFile(vertexFile, "vs_2_0", code, vertexConstants_);
     if (FAILED(device_->CreateVertexShader(static_cast<const DWORD*>(code->GetBufferPointer()), vertexShader_.Out())))
         ShaderNotCreated(vertexFile);

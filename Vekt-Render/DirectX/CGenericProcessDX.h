@@ -7,10 +7,10 @@
 // material's colour lit by a light over the viewer's shoulder); per primitive only the world
 // matrix and, for meshes without vertex colours, the material's colour change.
 
+#include "Platform/D3D9/CComRef.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3DX9/D3DX9Shader.h"
 #include "Vekt-Render/CRenderProcess.h"
-#include "Vekt-Render/DirectX/CComRef.h"
 
 namespace vekt {
 
@@ -45,11 +45,11 @@ private:
 
     IDirect3DDevice9* device_;
     SRenderProcessSpec spec_;
-    CComRef<IDirect3DVertexDeclaration9> declaration_;
-    CComRef<IDirect3DVertexShader9> vertexShader_;
-    CComRef<ID3DXConstantTable> vertexConstants_;
-    CComRef<IDirect3DPixelShader9> pixelShader_;
-    CComRef<ID3DXConstantTable> pixelConstants_;
+    d3d9::CComRef<IDirect3DVertexDeclaration9> declaration_;
+    d3d9::CComRef<IDirect3DVertexShader9> vertexShader_;
+    d3d9::CComRef<ID3DXConstantTable> vertexConstants_;
+    d3d9::CComRef<IDirect3DPixelShader9> pixelShader_;
+    d3d9::CComRef<ID3DXConstantTable> pixelConstants_;
     // The first constant registers of the two matrices (4 each); kNoRegister when the vertex shader
     // does not take one.
     UINT viewProjRegister_ = kNoRegister;

@@ -8,11 +8,11 @@
 #include <new>
 #include <unordered_map>
 
+#include "Platform/D3D9/CComRef.h"
 #include "Platform/D3DX9/XFile/XFileFailure.h"
 #include "Platform/D3DX9/XFile/XFileTemplates.h"
 #include "Vekt-Common/Interface/Exceptions.h"
 #include "Vekt-Common/Interface/Log.h"
-#include "Vekt-Render/DirectX/CComRef.h"
 #include "Vekt-Render/DirectX/XFileDataAccess.h"
 #include "Vekt-Render/FileSystemPath.h"
 
@@ -60,10 +60,10 @@ EResult CImportXFile::ImportFile(const std::string& path) {
         if (!IsXFile(path)) return kFileError;
         EResult result = kOK;
         try {
-            CComRef<ID3DXFile> file;
-            result = PrepareXFileObject(file.Out());
+            d3d9::CComRef<ID3DXFile> file;
+            result = PrepareXFileObject(file);
             if (result != kOK) return result;
-            CComRef<ID3DXFileEnumObject> enumObject;
+            d3d9::CComRef<ID3DXFileEnumObject> enumObject;
             result = GetXFileEnumerator(file.Get(), path, enumObject.Out());
             if (result != kOK) return result;
             // What the reader let pass though the file spells it otherwise than the format does.
@@ -85,9 +85,9 @@ EResult CImportXFile::ImportFile(const std::string& path) {
     });
 }
 
-EResult CImportXFile::PrepareXFileObject(ID3DXFile** file) {
+EResult CImportXFile::PrepareXFileObject(d3d9::CComRef<ID3DXFile>& file) {
     return VEKT_GUARD("vekt::CImportXFile::PrepareXFileObject", [&] {
-        const HRESULT created = D3DXFileCreate(file);
+        const HRESULT created = D3DXFileCreate(file.Out());
         if (created == E_POINTER) VEKT_FATAL("Invalid parameter to D3DXFileCreate");
         if (created == E_OUTOFMEMORY) return kOutOfMemory;
         if (FAILED(created)) return kFailure;
@@ -105,11 +105,9 @@ EResult CImportXFile::PrepareXFileObject(ID3DXFile** file) {
              kInvalidFormat},
         };
         for (const STemplateSet& set : sets) {
-            const HRESULT registered = (*file)->RegisterTemplates(set.data, set.bytes);
+            const HRESULT registered = file->RegisterTemplates(set.data, set.bytes);
             if (registered == D3DXFERR_BADVALUE) VEKT_FATAL("Invalid parameter to RegisterTemplates");
             if (FAILED(registered)) {
-                (*file)->Release();
-                *file = nullptr;
                 gLog.Warn(1, set.warning);
                 return set.failure;
             }

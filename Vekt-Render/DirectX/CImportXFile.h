@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/D3D9/CComRef.h"
 #include "Platform/D3DX9/D3DX9File.h"
 #include "Vekt-Common/BaseMath.h"
 #include "Vekt-Common/CMatrix4x4.h"
@@ -154,7 +155,7 @@ public:
 
 private:
     void Clear();
-    EResult PrepareXFileObject(ID3DXFile** file);
+    EResult PrepareXFileObject(d3d9::CComRef<ID3DXFile>& file);
     EResult GetXFileEnumerator(ID3DXFile* file, const std::string& path, ID3DXFileEnumObject** enumObject);
     EResult ParseXFile(ID3DXFileEnumObject* enumObject);
     EResult ParseXFileFrame(ID3DXFileData* object, std::uint32_t parent);

@@ -1,7 +1,6 @@
 #include "Vekt-Render/DirectX/CRenderDeviceDX.h"
 
 #include <cmath>
-#include <cstring>
 #include <new>
 
 #include "Platform/Win32/Win32Window.h"
@@ -30,14 +29,6 @@ public:
     CBusyScope& operator=(const CBusyScope&) = delete;
 };
 
-constexpr D3DFORMAT kDepthFormats16[] = {D3DFMT_D16, D3DFMT_D15S1, D3DFMT_D32, D3DFMT_D24S8, D3DFMT_D24X4S4,
-                                         D3DFMT_D24X8};
-constexpr D3DFORMAT kDepthFormats32[] = {D3DFMT_D32, D3DFMT_D24S8, D3DFMT_D24X4S4, D3DFMT_D24X8, D3DFMT_D16,
-                                         D3DFMT_D15S1};
-constexpr D3DFORMAT kProfiledFormats[] = {D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5, D3DFMT_X8R8G8B8,
-                                          D3DFMT_A8R8G8B8};
-constexpr EPixelFormat kTextureFormats[] = {kR5G6B5, kX1R5G5B5, kA1R5G5B5, kR8G8B8, kX8R8G8B8};
-
 bool IsWindowedIndex(std::int32_t modeIndex) { return modeIndex == kWindowedMode; }
 
 bool HasForeignParent(HWND window) {
@@ -50,68 +41,11 @@ int Height(const RECT& rect) { return rect.bottom - rect.top; }
 
 }  // namespace
 
-int DepthFormatBits(D3DFORMAT format) {
-    switch (format) {
-        case D3DFMT_D16_LOCKABLE:
-        case D3DFMT_D15S1:
-        case D3DFMT_D16: return 16;
-        case D3DFMT_D32:
-        case D3DFMT_D24S8:
-        case D3DFMT_D24X8:
-        case D3DFMT_D24X4S4:
-        case D3DFMT_D32F_LOCKABLE:
-        case D3DFMT_D24FS8: return 32;
-        default: return -1;
-    }
-}
-
-int StencilFormatBits(D3DFORMAT format) {
-    switch (format) {
-        case D3DFMT_D16_LOCKABLE:
-        case D3DFMT_D32:
-        case D3DFMT_D24X8:
-        case D3DFMT_D16:
-        case D3DFMT_D32F_LOCKABLE: return 0;
-        case D3DFMT_D15S1: return 1;
-        case D3DFMT_D24X4S4: return 4;
-        case D3DFMT_D24S8:
-        case D3DFMT_D24FS8: return 8;
-        default: return -1;
-    }
-}
-
-D3DDEVTYPE DeviceTypeToD3D(EDeviceType type) {
-    return VEKT_GUARD("vekt::DeviceTypeToD3D", [&] {
-        switch (type) {
-            case kHardware: return D3DDEVTYPE_HAL;
-            case kReference: return D3DDEVTYPE_REF;
-            case kSoftware: VEKT_FATAL("Software device type unimplemented");
-        }
-        VEKT_FATAL("Invalid device type");
-    });
-}
-
-EDeviceType DeviceTypeFromD3D(D3DDEVTYPE type) {
-    return VEKT_GUARD("vekt::DeviceTypeFromD3D", [&] {
-        switch (type) {
-            case D3DDEVTYPE_HAL: return kHardware;
-            case D3DDEVTYPE_REF: return kReference;
-            case D3DDEVTYPE_SW: VEKT_FATAL("Software device type unimplemented");
-            default: VEKT_FATAL("Invalid device type");
-        }
-    });
-}
-
 CRenderDeviceDX::CRenderDeviceDX(const std::string& profilePath) : CRenderDevice(profilePath) {
     VEKT_GUARD("vekt::CRenderDeviceDX::CRenderDeviceDX", [&] {
-        d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-        if (d3d_ == nullptr) VEKT_FATAL("Direct3D initialisation failure - DirectX 9.0c or higher must be installed");
-        try {
-            ProfileSystem();
-        } catch (...) {
-            d3d_->Release();
-            throw;
-        }
+        d3d_.Adopt(Direct3DCreate9(D3D_SDK_VERSION));
+        if (!d3d_) VEKT_FATAL("Direct3D initialisation failure - DirectX 9.0c or higher must be installed");
+        ProfileSystem();
     });
 }
 
@@ -123,147 +57,11 @@ CRenderDeviceDX::~CRenderDeviceDX() {
     } catch (...) {
         gLog.Warn(2, "Unknown Exception");
     }
-    if (d3d_->Release() != 0) gLog.Warn(2, "Direct3D object has reference upon destruction");
+    if (d3d_.Reset() != 0) gLog.Warn(2, "Direct3D object has reference upon destruction");
 }
 
 bool CRenderDeviceDX::IsBusy() const {
     return gDeviceBusy;
-}
-
-EResult CRenderDeviceDX::GetHardwareID(SHardwareID* id) {
-    return VEKT_GUARD("vekt::CRenderDeviceDX::GetHardwareID", [&] {
-        if (id == nullptr) VEKT_FATAL("No hardware ID structure provided");
-        D3DADAPTER_IDENTIFIER9 identifier = {};
-        if (FAILED(d3d_->GetAdapterIdentifier(D3DADAPTER_DEFAULT, 0, &identifier)))
-            VEKT_FATAL("Error getting adapter identifier");
-        static_assert(sizeof(identifier.DeviceIdentifier) == 16);
-        std::memcpy(id->bytes, &identifier.DeviceIdentifier, 16);
-        id->numBytes = 16;
-        id->description.assign(identifier.Description, strnlen(identifier.Description, sizeof identifier.Description));
-        id->driver.assign(identifier.Driver, strnlen(identifier.Driver, sizeof identifier.Driver));
-        return kOK;
-    });
-}
-
-// --- The system profile ---
-
-void CRenderDeviceDX::BuildSystemProfile() {
-    VEKT_GUARD("vekt::CRenderDeviceDX::BuildSystemProfile", [&] {
-        for (D3DFORMAT format : kProfiledFormats) ProfileFormat(format);
-    });
-}
-
-void CRenderDeviceDX::ProfileFormat(D3DFORMAT format) {
-    VEKT_GUARD("vekt::CRenderDeviceDX::ProfileFormat", [&] {
-        const UINT count = d3d_->GetAdapterModeCount(D3DADAPTER_DEFAULT, format);
-        for (UINT i = 0; i < count; ++i) {
-            D3DDISPLAYMODE mode = {};
-            const HRESULT result = d3d_->EnumAdapterModes(D3DADAPTER_DEFAULT, format, i, &mode);
-            if (result == D3DERR_NOTAVAILABLE) continue;
-            if (FAILED(result)) VEKT_FATAL("Error enumerating adapter mode");
-            CreateModeProfile(D3DDEVTYPE_HAL, mode);
-            CreateModeProfile(D3DDEVTYPE_REF, mode);
-        }
-    });
-}
-
-EResult CRenderDeviceDX::CreateModeProfile(D3DDEVTYPE type, const D3DDISPLAYMODE& mode) {
-    return VEKT_GUARD("vekt::CRenderDeviceDX::CreateModeProfile", [&] {
-        SDisplayModeProfile profile;
-        profile.deviceType = DeviceTypeFromD3D(type);
-        profile.width = mode.Width;
-        profile.height = mode.Height;
-        profile.format = FormatFromD3D(mode.Format);
-        if (profile.format == kNoPixelFormat) return kUnsupportedFormat;
-        if (FindDisplayModeProfile(profile) != nullptr) {
-            AddRefreshRate(profile, mode.RefreshRate);
-            return kOK;
-        }
-        const EResult result = MakeModeProfile(type, mode, false, &profile);
-        if (result != kOK) return result;
-        AddDisplayModeProfile(profile);
-        gLog << "Added " << (profile.deviceType == kHardware ? "hardware " : "reference ") << "mode: " << profile.width
-             << "x" << profile.height << "x";
-        const int bits = PixelFormatBits(profile.format);
-        if (bits == 16) gLog << "16\n";
-        if (bits == 32) gLog << "32\n";
-        return kOK;
-    });
-}
-
-// A profile of `mode` for that device type, tested for windowed or fullscreen use.
-EResult CRenderDeviceDX::MakeModeProfile(D3DDEVTYPE type, const D3DDISPLAYMODE& mode, bool windowed,
-                                         SDisplayModeProfile* profile) {
-    SDisplayModeProfile made;
-    made.deviceType = DeviceTypeFromD3D(type);
-    made.width = mode.Width;
-    made.height = mode.Height;
-    made.format = FormatFromD3D(mode.Format);
-    if (made.format == kNoPixelFormat) return kUnsupportedFormat;
-    if (!CheckModeSupport(type, mode.Format, windowed)) return kModeNotSupported;
-    const std::int64_t caps = GetModeCaps(type, mode.Format);
-    if (caps < 0) return kDeviceFailure;
-    made.modeCaps = static_cast<std::uint32_t>(caps);
-    made.numRefreshRates = 1;
-    made.refreshRates[0] = mode.RefreshRate;
-    for (EPixelFormat format : kTextureFormats) {
-        if (CheckTextureSupport(format, type, mode.Format)) made.textureFormats |= format;
-    }
-    *profile = made;
-    return kOK;
-}
-
-EResult CRenderDeviceDX::GetDesktopProfile(EDeviceType type, SDisplayModeProfile* profile) {
-    return VEKT_GUARD("vekt::CRenderDeviceDX::GetDesktopProfile", [&] {
-        if (profile == nullptr) VEKT_FATAL("No profile structure provided");
-        D3DDISPLAYMODE mode = {};
-        if (FAILED(d3d_->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode))) VEKT_FATAL("Error querying display mode");
-        return MakeModeProfile(DeviceTypeToD3D(type), mode, true, profile);
-    });
-}
-
-bool CRenderDeviceDX::CheckModeSupport(D3DDEVTYPE type, D3DFORMAT format, bool windowed) {
-    return VEKT_GUARD("vekt::CRenderDeviceDX::CheckModeSupport", [&] {
-        return SUCCEEDED(d3d_->CheckDeviceType(D3DADAPTER_DEFAULT, type, format, format, windowed ? TRUE : FALSE)) &&
-               GetMatchingDepthBuffer(type, format) != D3DFMT_UNKNOWN;
-    });
-}
-
-D3DFORMAT CRenderDeviceDX::GetMatchingDepthBuffer(D3DDEVTYPE type, D3DFORMAT format, const D3DFORMAT* candidates,
-                                                  std::size_t numCandidates) {
-    return VEKT_GUARD("vekt::CRenderDeviceDX::GetMatchingDepthBuffer", [&] {
-        if (candidates == nullptr) {
-            const bool shallow = PixelFormatBits(FormatFromD3D(format)) == 16;
-            candidates = shallow ? kDepthFormats16 : kDepthFormats32;
-            numCandidates = shallow ? std::size(kDepthFormats16) : std::size(kDepthFormats32);
-        }
-        for (std::size_t i = 0; i < numCandidates; ++i) {
-            const D3DFORMAT depth = candidates[i];
-            if (SUCCEEDED(d3d_->CheckDeviceFormat(D3DADAPTER_DEFAULT, type, format, D3DUSAGE_DEPTHSTENCIL,
-                                                  D3DRTYPE_SURFACE, depth)) &&
-                SUCCEEDED(d3d_->CheckDepthStencilMatch(D3DADAPTER_DEFAULT, type, format, format, depth)))
-                return depth;
-        }
-        return D3DFMT_UNKNOWN;
-    });
-}
-
-std::int64_t CRenderDeviceDX::GetModeCaps(D3DDEVTYPE type, D3DFORMAT) {
-    return VEKT_GUARD("vekt::CRenderDeviceDX::GetModeCaps", [&]() -> std::int64_t {
-        D3DCAPS9 caps = {};
-        if (FAILED(d3d_->GetDeviceCaps(D3DADAPTER_DEFAULT, type, &caps))) return -1;
-        std::uint32_t modeCaps = 0;
-        if ((caps.PresentationIntervals & D3DPRESENT_INTERVAL_ONE) != 0) modeCaps |= kModeVSync;
-        if ((caps.RasterCaps & D3DPRASTERCAPS_DITHER) != 0) modeCaps |= kModeDithering;
-        return modeCaps;
-    });
-}
-
-bool CRenderDeviceDX::CheckTextureSupport(EPixelFormat format, D3DDEVTYPE type, D3DFORMAT displayFormat) {
-    return VEKT_GUARD("vekt::CRenderDeviceDX::CheckTextureSupport", [&] {
-        return SUCCEEDED(d3d_->CheckDeviceFormat(D3DADAPTER_DEFAULT, type, displayFormat, 0, D3DRTYPE_TEXTURE,
-                                                 FormatToD3D(format)));
-    });
 }
 
 // --- Start, reset, stop ---
@@ -383,9 +181,9 @@ EResult CRenderDeviceDX::StartDevice(IOSWindow* window, std::int32_t modeIndex, 
 
 EResult CRenderDeviceDX::CreateApiDevice(D3DPRESENT_PARAMETERS* parameters) {
     const HRESULT result =
-        d3d_->CreateDevice(D3DADAPTER_DEFAULT, deviceType_, window_, vertexProcessing_, parameters, &device_);
-    if (SUCCEEDED(result) && device_ != nullptr) return kOK;
-    device_ = nullptr;
+        d3d_->CreateDevice(D3DADAPTER_DEFAULT, deviceType_, window_, vertexProcessing_, parameters, device_.Out());
+    if (SUCCEEDED(result) && device_) return kOK;
+    device_.Reset();
     if (parameters->BackBufferCount < backBufferCount_) {
         backBufferCount_ = parameters->BackBufferCount;
         return kBackBufferCountReduced;
@@ -420,7 +218,7 @@ EResult CRenderDeviceDX::FinishSetup(bool releaseOnDitheringFailure) {
 
 EResult CRenderDeviceDX::ResetDevice(std::int32_t modeIndex, std::uint32_t flags, std::uint32_t backBufferCount) {
     return VEKT_GUARD("vekt::CRenderDeviceDX::ResetDevice", [&] {
-        if (device_ == nullptr) VEKT_FATAL("No render device created");
+        if (!device_) VEKT_FATAL("No render device created");
         if (gDeviceBusy) return kDeviceBusy;
         const CBusyScope busy;
         lost_ = true;
@@ -505,9 +303,7 @@ EResult CRenderDeviceDX::ResetApiDevice(D3DPRESENT_PARAMETERS* parameters, const
 }
 
 void CRenderDeviceDX::ReleaseApiDevice() {
-    IDirect3DDevice9* device = device_;
-    device_ = nullptr;
-    if (device != nullptr && device->Release() != 0) VEKT_FATAL("Direct3D device has reference upon destruction");
+    if (device_.Reset() != 0) VEKT_FATAL("Direct3D device has reference upon destruction");
 }
 
 void CRenderDeviceDX::StopDevice() {
@@ -516,20 +312,20 @@ void CRenderDeviceDX::StopDevice() {
 
 IBufferManager* CRenderDeviceDX::CreateBufferManager() {
     return VEKT_GUARD("vekt::CRenderDeviceDX::CreateBufferManager",
-                      [&]() -> IBufferManager* { return new (std::nothrow) CBufferManagerDX(device_); });
+                      [&]() -> IBufferManager* { return new (std::nothrow) CBufferManagerDX(device_.Get()); });
 }
 
 ITextureManager* CRenderDeviceDX::CreateTextureManager() {
     return VEKT_GUARD("vekt::CRenderDeviceDX::CreateTextureManager", [&]() -> ITextureManager* {
         // Without a resource manager (memory ran out making it) there is nothing to keep textures in.
         if (GetResourceManager() == nullptr) return nullptr;
-        return new (std::nothrow) CTextureManagerDX(GetResourceManager(), device_, &caps_);
+        return new (std::nothrow) CTextureManagerDX(GetResourceManager(), device_.Get(), &caps_);
     });
 }
 
 IRenderManager* CRenderDeviceDX::CreateRenderManager() {
     return VEKT_GUARD("vekt::CRenderDeviceDX::CreateRenderManager",
-                      [&]() -> IRenderManager* { return new (std::nothrow) CRenderManagerDX(device_); });
+                      [&]() -> IRenderManager* { return new (std::nothrow) CRenderManagerDX(device_.Get()); });
 }
 
 IMeshManager* CRenderDeviceDX::CreateMeshManager() {
@@ -549,7 +345,7 @@ EResult CRenderDeviceDX::SetViewport(std::uint32_t left, std::uint32_t top, std:
                                      std::uint32_t height, float minZ, float maxZ) {
     return VEKT_GUARD("vekt::CRenderDeviceDX::SetViewport", [&] {
         viewport_ = D3DVIEWPORT9{left, top, width, height, minZ, maxZ};
-        if (device_ == nullptr || FAILED(device_->SetViewport(&viewport_))) VEKT_FATAL("Invalid call to SetViewport");
+        if (!device_ || FAILED(device_->SetViewport(&viewport_))) VEKT_FATAL("Invalid call to SetViewport");
         return kOK;
     });
 }
@@ -557,7 +353,7 @@ EResult CRenderDeviceDX::SetViewport(std::uint32_t left, std::uint32_t top, std:
 EResult CRenderDeviceDX::StartRender() {
     return VEKT_GUARD("vekt::CRenderDeviceDX::StartRender", [&] {
         if (gDeviceBusy) return kDeviceBusy;
-        if (device_ == nullptr) VEKT_FATAL("No render device created");
+        if (!device_) VEKT_FATAL("No render device created");
         if (lost_) {
             const EResult reset = Reset(kKeepCurrent, kKeepCurrent, kKeepCurrent);
             if (reset != kOK) return reset;
@@ -569,7 +365,7 @@ EResult CRenderDeviceDX::StartRender() {
 
 EResult CRenderDeviceDX::FinishRender() {
     return VEKT_GUARD("vekt::CRenderDeviceDX::FinishRender", [&] {
-        if (device_ == nullptr || FAILED(device_->EndScene())) VEKT_FATAL("FinishRender called before StartRender");
+        if (!device_ || FAILED(device_->EndScene())) VEKT_FATAL("FinishRender called before StartRender");
         return kOK;
     });
 }
@@ -577,7 +373,7 @@ EResult CRenderDeviceDX::FinishRender() {
 EResult CRenderDeviceDX::FlipBackBuffer() {
     return VEKT_GUARD("vekt::CRenderDeviceDX::FlipBackBuffer", [&] {
         if (gDeviceBusy) return kDeviceBusy;
-        if (device_ == nullptr) VEKT_FATAL("No render device created");
+        if (!device_) VEKT_FATAL("No render device created");
         const HRESULT result = device_->Present(nullptr, nullptr, nullptr, nullptr);
         if (SUCCEEDED(result)) return kOK;
         if (result == D3DERR_DRIVERINTERNALERROR) VEKT_FATAL("Internal driver error");
@@ -599,11 +395,11 @@ EResult CRenderDeviceDX::ClearBackBuffer(bool clearColour, std::uint32_t colour,
         // A reset gives the device new buffers, so a lost device is reset before it is cleared:
         // clearing the old ones would leave the new depth buffer uncleared for the frame that
         // follows, and nothing would pass its depth test.
-        if (lost_ && device_ != nullptr) {
+        if (lost_ && device_) {
             const EResult reset = Reset(kKeepCurrent, kKeepCurrent, kKeepCurrent);
             if (reset != kOK) return reset;
         }
-        if (device_ == nullptr || FAILED(device_->Clear(0, nullptr, targets, colour, z, 0)))
+        if (!device_ || FAILED(device_->Clear(0, nullptr, targets, colour, z, 0)))
             VEKT_FATAL("Failure clearing back buffer");
         return kOK;
     });

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Platform/D3D9/CComRef.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/Win32/Win32Types.h"
 #include "Vekt-Render/CRenderDevice.h"
@@ -28,7 +29,7 @@ public:
     // reported as warnings in the engine log, since nothing may be thrown from here.
     ~CRenderDeviceDX() override;
 
-    bool IsDeviceCreated() const override { return device_ != nullptr; }
+    bool IsDeviceCreated() const override { return static_cast<bool>(device_); }
     bool IsBusy() const override;
     bool IsDeviceLost() const override { return lost_; }
     bool IsWindowed() const override { return windowed_; }
@@ -47,7 +48,7 @@ public:
     EResult ClearBackBuffer(bool clearColour, std::uint32_t colour, bool clearDepth, float z) override;
 
     // The API device while started (null otherwise), for the Direct3D managers and tools.
-    IDirect3DDevice9* GetD3DDevice() const { return device_; }
+    IDirect3DDevice9* GetD3DDevice() const { return device_.Get(); }
     const D3DCAPS9& GetCaps() const { return caps_; }
     EPixelFormat GetBackBufferFormat() const { return backBufferFormat_; }
     std::uint32_t GetBackBufferCount() const { return backBufferCount_; }
@@ -114,8 +115,8 @@ private:
     RECT windowRect_ = {};
     RECT clientRect_ = {};
     bool wasWindowed_ = true;
-    IDirect3D9* d3d_ = nullptr;
-    IDirect3DDevice9* device_ = nullptr;
+    d3d9::CComRef<IDirect3D9> d3d_;
+    d3d9::CComRef<IDirect3DDevice9> device_;
     D3DDEVTYPE deviceType_ = D3DDEVTYPE_HAL;
     D3DCAPS9 caps_ = {};
     DWORD vertexProcessing_ = D3DCREATE_HARDWARE_VERTEXPROCESSING;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "Platform/D3D9/CComRef.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Vekt-Common/Interface/Exceptions.h"
 #include "Vekt-Render/CBuffer.h"
@@ -28,11 +29,6 @@ public:
         });
     }
 
-    // Releases the API buffer; a reference still held elsewhere cannot be reported from here.
-    ~CRootBufferDX() override {
-        if (buffer_ != nullptr) buffer_->Release();
-    }
-
     bool IsAllocated() const override { return allocated_; }
 
     EResult AllocateResources() override {
@@ -43,10 +39,10 @@ public:
             pool_ = (GetCaps() & kDynamic) != 0 ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED;
             const std::uint64_t length = std::uint64_t(GetNumElements()) * GetElementSize();
             if (length > std::numeric_limits<UINT>::max()) return kOutOfVideoMemory;
-            const HRESULT result = CreateApiBuffer(static_cast<UINT>(length), usage, pool_, &buffer_);
+            const HRESULT result = CreateApiBuffer(static_cast<UINT>(length), usage, pool_, buffer_.Out());
             if (result == E_OUTOFMEMORY) return kOutOfMemory;
             if (result == D3DERR_OUTOFVIDEOMEMORY) return kOutOfVideoMemory;
-            if (FAILED(result) || buffer_ == nullptr) Fail(Kind::kCreateFailure, __LINE__);
+            if (FAILED(result) || !buffer_) Fail(Kind::kCreateFailure, __LINE__);
             writePosition_ = 0;
             allocated_ = true;
             return kOK;
@@ -56,8 +52,7 @@ public:
     EResult ReleaseResources() override {
         return Guard(Kind::kReleaseName, Kind::kFile, [&] {
             if (!allocated_) Fail("Buffer is not allocated", __LINE__);
-            const ULONG remaining = buffer_->Release();
-            buffer_ = nullptr;
+            const ULONG remaining = buffer_.Reset();
             allocated_ = false;
             if (remaining != 0) Fail(Kind::kReferenceOnRelease, __LINE__);
             return kOK;
@@ -106,7 +101,7 @@ public:
     // Where the next dynamic lock starts, in elements.
     std::uint32_t GetDynamicWritePosition() const { return writePosition_; }
     D3DPOOL GetPool() const { return pool_; }
-    ApiBuffer* GetApiBuffer() const { return buffer_; }
+    ApiBuffer* GetApiBuffer() const { return buffer_.Get(); }
 
 protected:
     virtual HRESULT CreateApiBuffer(UINT length, DWORD usage, D3DPOOL pool, ApiBuffer** buffer) = 0;
@@ -140,7 +135,7 @@ private:
     std::uint32_t writePosition_ = 0;
     IDirect3DDevice9* device_;
     D3DPOOL pool_ = D3DPOOL_MANAGED;
-    ApiBuffer* buffer_ = nullptr;
+    d3d9::CComRef<ApiBuffer> buffer_;
 };
 
 }  // namespace vekt

@@ -15,14 +15,13 @@ CTextureManagerDX::CTextureManagerDX(CResourceManager* resourceManager, IDirect3
     VEKT_GUARD("vekt::CTextureManagerDX::CTextureManagerDX", [&] {
         if (device_ == nullptr || caps_ == nullptr) VEKT_FATAL("Invalid parameter");
         // Without a batch (the device could not make one) sprites are made but not drawn.
-        if (FAILED(D3DXCreateSprite(device_, &sprite_))) sprite_ = nullptr;
+        D3DXCreateSprite(device_, sprite_.Out());
     });
 }
 
 CTextureManagerDX::~CTextureManagerDX() {
     // Sprites and fonts go before the batch they use.
     DeleteFontsAndSprites();
-    if (sprite_ != nullptr) sprite_->Release();
 }
 
 EResult CTextureManagerDX::CheckTextureSurfaceFormat(TextureUsage usage, STextureInfo* info, ERoundingMethod method) {
@@ -40,14 +39,14 @@ CFont* CTextureManagerDX::MakeCFont(const std::string& faceName, int height) {
 
 CSprite* CTextureManagerDX::MakeCSprite(const std::string& fileName, const CVector3& position) {
     try {
-        return new CSpriteDX(sprite_, this, fileName, position);
+        return new CSpriteDX(sprite_.Get(), this, fileName, position);
     } catch (...) {
         return nullptr;
     }
 }
 
 bool CTextureManagerDX::BeginSprites() {
-    if (sprite_ == nullptr) return false;
+    if (!sprite_) return false;
     sprite_->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE | D3DXSPRITE_SORT_DEPTH_FRONTTOBACK);
     sprite_->SetWorldViewLH(nullptr, nullptr);
     return true;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Platform/D3D9/CComRef.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3DX9/D3DX9Sprite.h"
 #include "Vekt-Render/CTextureManager.h"
@@ -31,7 +32,7 @@ protected:
 private:
     IDirect3DDevice9* device_;
     const D3DCAPS9* caps_;
-    ID3DXSprite* sprite_ = nullptr;  // the one batch every sprite is drawn in
+    d3d9::CComRef<ID3DXSprite> sprite_;  // the one batch every sprite is drawn in
 };
 
 }  // namespace vekt

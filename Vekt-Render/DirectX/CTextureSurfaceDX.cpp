@@ -96,10 +96,6 @@ CTextureSurfaceDX::CTextureSurfaceDX(IDirect3DDevice9* device, const D3DCAPS9* c
                                      const STextureInfo& info)
     : CTextureSurface(usage, info), device_(device), caps_(caps) {}
 
-CTextureSurfaceDX::~CTextureSurfaceDX() {
-    if (texture_ != nullptr) texture_->Release();
-}
-
 EResult CTextureSurfaceDX::CheckFormat(IDirect3DDevice9* device, const D3DCAPS9& caps, TextureUsage usage,
                                        STextureInfo* info, ERoundingMethod method) {
     return VEKT_GUARD("vekt::CTextureSurfaceDX::CheckFormat", [&] {
@@ -139,22 +135,20 @@ EResult CTextureSurfaceDX::AllocateDeviceResources() {
         if (format == D3DFMT_UNKNOWN) return kUnsupportedFormat;
         const STextureCreation creation = TextureCreationFromUsage(GetUsage());
         pool_ = creation.pool;
-        IDirect3DTexture9* texture = nullptr;
+        d3d9::CComRef<IDirect3DTexture9> texture;
         const HRESULT created = device_->CreateTexture(GetWidth(), GetHeight(), creation.levels, creation.usage, format,
-                                                       creation.pool, &texture, nullptr);
+                                                       creation.pool, texture.Out(), nullptr);
         if (created == E_OUTOFMEMORY) return kOutOfMemory;
         if (created == D3DERR_OUTOFVIDEOMEMORY) return kOutOfVideoMemory;
         if (FAILED(created)) VEKT_FATAL("Invalid call to DirectX CreateTexture");
-        texture_ = texture;
+        texture_ = std::move(texture);
         return kOK;
     });
 }
 
 EResult CTextureSurfaceDX::ReleaseDeviceResources() {
     return VEKT_GUARD("vekt::CTextureSurfaceDX::ReleaseDeviceResources", [&] {
-        IDirect3DTexture9* texture = texture_;
-        texture_ = nullptr;
-        if (texture != nullptr && texture->Release() != 0) VEKT_FATAL("D3D texture has reference on destruction");
+        if (texture_.Reset() != 0) VEKT_FATAL("D3D texture has reference on destruction");
         return kOK;
     });
 }
@@ -168,20 +162,19 @@ EResult CTextureSurfaceDX::LoadFileSource(const std::string& file, std::uint32_t
         constexpr std::uint64_t kLimit = std::numeric_limits<LONG>::max();
         if (std::uint64_t{x} + width > kLimit || std::uint64_t{y} + height > kLimit) return kFileError;
 
-        IDirect3DSurface9* level = nullptr;
-        if (texture_ == nullptr || FAILED(texture_->GetSurfaceLevel(0, &level)))
+        d3d9::CComRef<IDirect3DSurface9> level;
+        if (!texture_ || FAILED(texture_->GetSurfaceLevel(0, level.Out())))
             VEKT_FATAL("Cannot get top level D3D surface of texture");
         const RECT area{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + width),
                         static_cast<LONG>(y + height)};
         const HRESULT loaded =
-            D3DXLoadSurfaceFromFileA(level, nullptr, &area, file.c_str(), nullptr, D3DX_DEFAULT, 0, nullptr);
-        level->Release();
+            D3DXLoadSurfaceFromFileA(level.Get(), nullptr, &area, file.c_str(), nullptr, D3DX_DEFAULT, 0, nullptr);
         return FAILED(loaded) ? kFileError : kOK;
     });
 }
 
 void CTextureSurfaceDX::UseAsTextureSource(std::uint32_t stage) {
-    VEKT_GUARD("vekt::CTextureSurfaceDX::UseAsTextureSource", [&] { device_->SetTexture(stage, texture_); });
+    VEKT_GUARD("vekt::CTextureSurfaceDX::UseAsTextureSource", [&] { device_->SetTexture(stage, texture_.Get()); });
 }
 
 }  // namespace vekt

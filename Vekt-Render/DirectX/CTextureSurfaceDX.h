@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Platform/D3D9/CComRef.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Vekt-Render/CTextureSurface.h"
 
@@ -30,8 +31,6 @@ class CTextureSurfaceDX : public CTextureSurface {
 public:
     // The device and caps are not owned.
     CTextureSurfaceDX(IDirect3DDevice9* device, const D3DCAPS9* caps, TextureUsage usage, const STextureInfo& info);
-    // Releases the device texture when allocated.
-    ~CTextureSurfaceDX() override;
 
     // Adjusts `info` to a surface the device accepts, rounding its dimensions by `method`: kOK,
     // kAdjusted or kUnsupportedFormat.
@@ -43,7 +42,7 @@ public:
     void UseAsTextureSource(std::uint32_t stage) override;
 
     // The device texture; null while not allocated.
-    IDirect3DTexture9* GetD3DTexture() const { return texture_; }
+    IDirect3DTexture9* GetD3DTexture() const { return texture_.Get(); }
     D3DPOOL GetPool() const { return pool_; }
 
 protected:
@@ -56,7 +55,7 @@ private:
     IDirect3DDevice9* device_;
     const D3DCAPS9* caps_;
     D3DPOOL pool_ = D3DPOOL_MANAGED;
-    IDirect3DTexture9* texture_ = nullptr;
+    d3d9::CComRef<IDirect3DTexture9> texture_;
 };
 
 }  // namespace vekt

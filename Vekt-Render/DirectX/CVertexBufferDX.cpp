@@ -8,15 +8,11 @@ CVertexBufferDX::CVertexBufferDX(IDirect3DDevice9* device, BufferCaps caps, cons
                                  std::uint32_t count)
     : CRootBufferDX(device, caps, dataStruct, count) {
     VEKT_GUARD("vekt::CVertexBufferDX::CVertexBufferDX", [&] {
-        if (VertexDeclFromDataStruct(GetDataStruct(), elements_) &&
-            FAILED(device->CreateVertexDeclaration(elements_, &declaration_)))
-            declaration_ = nullptr;
+        // Without a declaration (the device refused one) the buffer is still made.
+        if (VertexDeclFromDataStruct(GetDataStruct(), elements_))
+            device->CreateVertexDeclaration(elements_, declaration_.Out());
         fvf_ = FVFFromDataStruct(GetDataStruct());
     });
-}
-
-CVertexBufferDX::~CVertexBufferDX() {
-    if (declaration_ != nullptr) declaration_->Release();
 }
 
 void CVertexBufferDX::GeneraliseSpec(BufferCaps, const SMeshDataStruct& dataStruct, std::uint32_t count,

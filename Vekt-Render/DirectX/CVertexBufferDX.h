@@ -31,7 +31,6 @@ public:
 
     CVertexBufferDX(IDirect3DDevice9* device, BufferCaps caps, const SMeshDataStruct& dataStruct,
                     std::uint32_t count);
-    ~CVertexBufferDX() override;
 
     // The layout of a root for sub-buffers: as many generic 4-byte words as fit in one element.
     static void GeneraliseSpec(BufferCaps caps, const SMeshDataStruct& dataStruct, std::uint32_t count,
@@ -43,7 +42,7 @@ public:
     void UseAsDataSource(std::uint32_t stream, std::uint32_t stride, std::uint32_t byteOffset) override;
 
     // Null when the data struct has no vertex declaration.
-    IDirect3DVertexDeclaration9* GetVertexDeclaration() const { return declaration_; }
+    IDirect3DVertexDeclaration9* GetVertexDeclaration() const { return declaration_.Get(); }
     // 0 when the data struct has no flexible-vertex-format code.
     DWORD GetFVF() const { return fvf_; }
 
@@ -52,7 +51,7 @@ protected:
 
 private:
     D3DVERTEXELEMENT9 elements_[MAXD3DDECLLENGTH + 1] = {};
-    IDirect3DVertexDeclaration9* declaration_ = nullptr;
+    d3d9::CComRef<IDirect3DVertexDeclaration9> declaration_;
     DWORD fvf_ = 0;
 };
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <type_traits>
 
+#include "Platform/D3D9/CComRef.h"
 #include "Vekt-Common/Interface/Exceptions.h"
 #include "Vekt-Common/Interface/Log.h"
-#include "Vekt-Render/DirectX/CComRef.h"
 #include "Vekt-Render/DirectX/CImportXFile.h"
 
 namespace vekt::xfile_access {
@@ -46,7 +46,7 @@ EResult GetXFileNumChildren(TParent* parent, SIZE_T& count) {
 }
 
 template <class TParent>
-EResult GetXFileChild(TParent* parent, SIZE_T index, CComRef<ID3DXFileData>& child, GUID& type) {
+EResult GetXFileChild(TParent* parent, SIZE_T index, d3d9::CComRef<ID3DXFileData>& child, GUID& type) {
     return VEKT_GUARD("vekt::CImportXFile::GetXFileChild", [&] {
         const HRESULT result = parent->GetChild(index, child.Out());
         if (result == D3DXFERR_NOMOREOBJECTS) VEKT_FATAL("Invalid child ID");
@@ -62,7 +62,7 @@ EResult ForEachChild(TParent* parent, Visit&& visit) {
     SIZE_T count = 0;
     EResult result = GetXFileNumChildren(parent, count);
     for (SIZE_T i = 0; result == kOK && i < count; ++i) {
-        CComRef<ID3DXFileData> child;
+        d3d9::CComRef<ID3DXFileData> child;
         GUID type{};
         result = GetXFileChild(parent, i, child, type);
         if (result == kOK) result = visit(child.Get(), type);

@@ -252,5 +252,5 @@ TEST_F(VektModelTest, DestroyingAModelRemovesItsInstance) {
     ASSERT_EQ(scene->Nodes().size(), 2u);
     models.erase(models.begin());
     ASSERT_EQ(scene->Nodes().size(), 1u);
-    EXPECT_EQ(scene->Nodes()[0], dynamic_cast<CPositionNode*>(models[0]->GetInstance()));
+    EXPECT_EQ(scene->Nodes()[0].get(), dynamic_cast<CPositionNode*>(models[0]->GetInstance()));
 }

@@ -53,8 +53,8 @@ TEST(SceneManager, CreatedCamerasAreOwnedInCreationOrder) {
     ICamera* first = AddCamera(scene, CVector3(1, 2, 3));
     ICamera* second = scene.CreateCamera(TranslationMatrix(CVector3(4, 5, 6)), 0.1f, 100.0f, 1.0f, 1.0f, 0.0f, false);
     ASSERT_EQ(scene.Nodes().size(), 2u);
-    EXPECT_EQ(scene.Nodes()[0], dynamic_cast<CPositionNode*>(first));
-    EXPECT_EQ(scene.Nodes()[1], dynamic_cast<CPositionNode*>(second));
+    EXPECT_EQ(scene.Nodes()[0].get(), dynamic_cast<CPositionNode*>(first));
+    EXPECT_EQ(scene.Nodes()[1].get(), dynamic_cast<CPositionNode*>(second));
     EXPECT_EQ(first->GetParent(), nullptr);
     EXPECT_FLOAT_EQ(second->GetZ(), 6.0f);
 }

@@ -130,12 +130,6 @@ void Check(bool ok, const std::string& what) {
     if (!ok) throw std::runtime_error(what);
 }
 
-template <class Interface>
-void Release(Interface*& object) {
-    if (object != nullptr) object->Release();
-    object = nullptr;
-}
-
 // The first line of a compiler's messages, or nothing.
 std::string FirstLine(ID3DXBuffer* messages) {
     if (messages == nullptr) return "";
@@ -146,7 +140,7 @@ std::string FirstLine(ID3DXBuffer* messages) {
 // The code of a shader file of the working directory, compiled for a profile. Throws what people
 // need to know when it cannot be had: that the file is not in the working directory and where to
 // start the program instead, or the compiler's first error line.
-ID3DXBuffer* CompileShaderFile(const char* file, const char* profile, ID3DXConstantTable** constants) {
+d3d9::CComRef<ID3DXBuffer> CompileShaderFile(const char* file, const char* profile, ID3DXConstantTable** constants) {
     std::error_code error;
     if (!std::filesystem::exists(file, error)) {
         throw std::runtime_error(std::string(file) + " cannot be found in the working directory, " +
@@ -154,11 +148,11 @@ ID3DXBuffer* CompileShaderFile(const char* file, const char* profile, ID3DXConst
                                  ". platform-demo reads its shader files from there: start it from build/run, "
                                  "where the build puts it beside them (cd build/run && ./platform-demo).");
     }
-    ID3DXBuffer* code = nullptr;
-    ID3DXBuffer* messages = nullptr;
-    const HRESULT result = D3DXCompileShaderFromFileA(file, nullptr, nullptr, "main", profile, 0, &code, &messages, constants);
-    const std::string firstError = FirstLine(messages);
-    Release(messages);
+    d3d9::CComRef<ID3DXBuffer> code;
+    d3d9::CComRef<ID3DXBuffer> messages;
+    const HRESULT result =
+        D3DXCompileShaderFromFileA(file, nullptr, nullptr, "main", profile, 0, code.Out(), messages.Out(), constants);
+    const std::string firstError = FirstLine(messages.Get());
     if (FAILED(result)) {
         throw std::runtime_error(std::string(file) + " cannot be compiled" + (firstError.empty() ? "" : ": " + firstError));
     }
@@ -174,23 +168,19 @@ CCubeScene::CCubeScene(IDirect3DDevice9* device, vekt::IBufferManager* buffers) 
         CreateTexture();
         CreateShaders();
     } catch (...) {
-        ReleaseAll();
+        DeleteBuffers();
         throw;
     }
 }
 
 CCubeScene::~CCubeScene() {
-    ReleaseAll();
+    DeleteBuffers();
 }
 
-void CCubeScene::ReleaseAll() {
+// The buffers belong to the manager's group, which the scene empties when it goes.
+void CCubeScene::DeleteBuffers() {
     if (buffers_ != nullptr) buffers_->DeleteGroupBuffers(kGroup);
     buffers_ = nullptr;
-    Release(texture_);
-    Release(declaration_);
-    Release(vertexShader_);
-    Release(pixelShader_);
-    Release(constants_);
 }
 
 void CCubeScene::CreateBuffers() {
@@ -215,7 +205,7 @@ void CCubeScene::CreateBuffers() {
 // orientation and the filtering.
 void CCubeScene::CreateTexture() {
     Check(SUCCEEDED(device_->CreateTexture(kTextureSize, kTextureSize, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED,
-                                           &texture_, nullptr)),
+                                           texture_.Out(), nullptr)),
           "The texture cannot be made");
     D3DLOCKED_RECT locked{};
     Check(SUCCEEDED(texture_->LockRect(0, &locked, nullptr, 0)), "The texture cannot be locked");
@@ -233,15 +223,14 @@ void CCubeScene::CreateTexture() {
 void CCubeScene::CreateShaders() {
     D3DVERTEXELEMENT9 elements[MAXD3DDECLLENGTH + 1];
     Check(vekt::VertexDeclFromDataStruct(kVertexLayout, elements) &&
-              SUCCEEDED(device_->CreateVertexDeclaration(elements, &declaration_)),
+              SUCCEEDED(device_->CreateVertexDeclaration(elements, declaration_.Out())),
           "The vertex declaration cannot be made");
-    ID3DXBuffer* code = CompileShaderFile("DiffuseTex.vsh", "vs_2_0", &constants_);
-    HRESULT created = device_->CreateVertexShader(static_cast<const DWORD*>(code->GetBufferPointer()), &vertexShader_);
-    Release(code);
+    d3d9::CComRef<ID3DXBuffer> code = CompileShaderFile("DiffuseTex.vsh", "vs_2_0", constants_.Out());
+    HRESULT created =
+        device_->CreateVertexShader(static_cast<const DWORD*>(code->GetBufferPointer()), vertexShader_.Out());
     Check(SUCCEEDED(created), "DiffuseTex.vsh cannot be compiled");
     code = CompileShaderFile("ColTex.psh", "ps_2_0", nullptr);
-    created = device_->CreatePixelShader(static_cast<const DWORD*>(code->GetBufferPointer()), &pixelShader_);
-    Release(code);
+    created = device_->CreatePixelShader(static_cast<const DWORD*>(code->GetBufferPointer()), pixelShader_.Out());
     Check(SUCCEEDED(created), "ColTex.psh cannot be compiled");
 }
 
@@ -250,10 +239,10 @@ void CCubeScene::Draw(float yaw, float pitch, float spin, float aspectRatio) {
     device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
     device_->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-    device_->SetVertexDeclaration(declaration_);
-    device_->SetVertexShader(vertexShader_);
-    device_->SetPixelShader(pixelShader_);
-    device_->SetTexture(0, texture_);
+    device_->SetVertexDeclaration(declaration_.Get());
+    device_->SetVertexShader(vertexShader_.Get());
+    device_->SetPixelShader(pixelShader_.Get());
+    device_->SetTexture(0, texture_.Get());
 
     const SMatrix viewProjection = Perspective(0.9f, aspectRatio, 0.5f, 100.0f) * Translation(0.0f, 0.0f, 6.5f);
     constants_->SetFloatArray(device_, constants_->GetConstantByName(nullptr, "ViewProjMatrix"), viewProjection.m, 16);

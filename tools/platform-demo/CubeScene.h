@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Platform/D3D9/CComRef.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3DX9/D3DX9Shader.h"
 #include "Vekt-Render/Interface/IBuffer.h"
@@ -28,7 +29,7 @@ private:
     void CreateBuffers();
     void CreateTexture();
     void CreateShaders();
-    void ReleaseAll();
+    void DeleteBuffers();
     void DrawCube(vekt::IBuffer* vertices, vekt::IBuffer* indices, const float* world);
 
     IDirect3DDevice9* device_;
@@ -37,11 +38,11 @@ private:
     vekt::IBuffer* bigIndices_ = nullptr;
     vekt::IBuffer* smallVertices_ = nullptr;
     vekt::IBuffer* smallIndices_ = nullptr;
-    IDirect3DTexture9* texture_ = nullptr;
-    IDirect3DVertexDeclaration9* declaration_ = nullptr;
-    IDirect3DVertexShader9* vertexShader_ = nullptr;
-    IDirect3DPixelShader9* pixelShader_ = nullptr;
-    ID3DXConstantTable* constants_ = nullptr;
+    d3d9::CComRef<IDirect3DTexture9> texture_;
+    d3d9::CComRef<IDirect3DVertexDeclaration9> declaration_;
+    d3d9::CComRef<IDirect3DVertexShader9> vertexShader_;
+    d3d9::CComRef<IDirect3DPixelShader9> pixelShader_;
+    d3d9::CComRef<ID3DXConstantTable> constants_;
 };
 
 }  // namespace platform_demo

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "Platform/D3D9/CComRef.h"
 #include "Platform/Win32/MessageBox.h"
 #include "Platform/Win32/Win32Input.h"
 #include "Platform/Win32/Win32Window.h"
@@ -52,16 +53,16 @@ void PutLittleEndian(std::ofstream& out, std::uint32_t value, int bytes) {
 
 // Saves the back buffer (32-bit pixels) as a bottom-up 24-bit BMP picture.
 bool SaveScreenshot(IDirect3DDevice9* device, const char* file) {
-    IDirect3DSurface9* backBuffer = nullptr;
-    if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) return false;
+    d3d9::CComRef<IDirect3DSurface9> backBuffer;
+    if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer.Out()))) return false;
     D3DSURFACE_DESC desc{};
     backBuffer->GetDesc(&desc);
-    IDirect3DSurface9* copy = nullptr;
+    d3d9::CComRef<IDirect3DSurface9> copy;
     bool saved = false;
     D3DLOCKED_RECT locked{};
-    if (SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                      nullptr)) &&
-        SUCCEEDED(device->GetRenderTargetData(backBuffer, copy)) &&
+    if (SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
+                                                      copy.Out(), nullptr)) &&
+        SUCCEEDED(device->GetRenderTargetData(backBuffer.Get(), copy.Get())) &&
         SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
         std::ofstream out(file, std::ios::binary);
         const std::uint32_t rowBytes = (desc.Width * 3 + 3) & ~3u;
@@ -85,8 +86,6 @@ bool SaveScreenshot(IDirect3DDevice9* device, const char* file) {
         saved = static_cast<bool>(out);
         copy->UnlockRect();
     }
-    if (copy != nullptr) copy->Release();
-    backBuffer->Release();
     return saved;
 }
 

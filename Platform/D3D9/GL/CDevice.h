@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "Platform/D3D9/CComRef.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3D9/GL/CConstantRegisters.h"
 #include "Platform/D3D9/GL/CGLState.h"
@@ -177,7 +178,7 @@ private:
     bool IndicesWithinVertices(INT baseVertex, UINT startIndex, UINT count);
 
     ULONG refs_ = 1;
-    CDirect3D9* direct3d_;
+    CComRef<CDirect3D9> direct3d_;
     SDL_Window* window_;
     HWND windowHandle_;
     DWORD behaviour_;

@@ -103,21 +103,18 @@ HRESULT CDevice::Create(CDirect3D9* direct3d, HWND focusWindow, DWORD behaviour,
     if (const HRESULT result = CompletePresentParameters(direct3d->Adapter(), handle, parameters); FAILED(result)) {
         return result;
     }
-    auto* created = new CDevice(direct3d, window, handle, behaviour);
+    CComRef<CDevice> created(new CDevice(direct3d, window, handle, behaviour));
     HRESULT result = created->CreateContext();
     if (SUCCEEDED(result)) result = created->ApplyPresentParameters(*parameters);
-    if (FAILED(result)) {
-        created->Release();
-        return result;
-    }
-    *device = created;
+    if (FAILED(result)) return result;
+    *device = created.Detach();
     return D3D_OK;
 }
 
 CDevice::CDevice(CDirect3D9* direct3d, SDL_Window* window, HWND windowHandle, DWORD behaviour)
-    : direct3d_(direct3d), window_(window), windowHandle_(windowHandle), behaviour_(behaviour),
+    : window_(window), windowHandle_(windowHandle), behaviour_(behaviour),
       vertexConstants_(kMaxVertexShaderConstants), pixelConstants_(kMaxPixelShaderConstants) {
-    direct3d_->AddRef();
+    direct3d_.Share(direct3d);
     RetainSdlWindow(window_);
 }
 
@@ -137,7 +134,6 @@ CDevice::~CDevice() {
     }
     if (g_currentDevice == this) g_currentDevice = nullptr;
     ReleaseSdlWindow(window_);
-    direct3d_->Release();
 }
 
 ULONG CDevice::AddRef() { return ++refs_; }
@@ -339,7 +335,7 @@ HRESULT CDevice::TestCooperativeLevel() {
 HRESULT CDevice::GetDirect3D(IDirect3D9** ppD3D9) {
     if (ppD3D9 == nullptr) return D3DERR_INVALIDCALL;
     direct3d_->AddRef();
-    *ppD3D9 = direct3d_;
+    *ppD3D9 = direct3d_.Get();
     return D3D_OK;
 }
 

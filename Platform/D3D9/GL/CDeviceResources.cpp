@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "Platform/D3D9/CComRef.h"
 #include "Platform/D3D9/GL/CAdapter.h"
 #include "Platform/D3D9/GL/CDevice.h"
 #include "Platform/D3D9/GL/CGLTexture.h"
@@ -20,11 +21,9 @@ namespace {
 // Hands a new object to the caller, or releases it when making it failed.
 template <class Object, class Interface>
 HRESULT Deliver(Object* object, HRESULT result, Interface** out) {
-    if (FAILED(result)) {
-        object->Release();
-        return result;
-    }
-    *out = object;
+    CComRef<Object> made(object);
+    if (FAILED(result)) return result;
+    *out = made.Detach();
     return D3D_OK;
 }
 

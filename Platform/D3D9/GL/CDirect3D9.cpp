@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "Platform/D3D9/CComRef.h"
 #include "Platform/D3D9/GL/CDevice.h"
 #include "Platform/D3D9/GL/TestSeams.h"
 
@@ -9,12 +10,9 @@ namespace d3d9 {
 
 CDirect3D9* CDirect3D9::Create() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-    auto* direct3d = new CDirect3D9();
-    if (!direct3d->adapter_.Open()) {
-        direct3d->Release();
-        return nullptr;
-    }
-    return direct3d;
+    CComRef<CDirect3D9> direct3d(new CDirect3D9());
+    if (!direct3d->adapter_.Open()) return nullptr;
+    return direct3d.Detach();
 }
 
 CDirect3D9::~CDirect3D9() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
