@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Platform/D3DX9/D3DX9File.h"
+#include "Platform/D3DX9/HugePages.h"
 #include "Vekt-Common/BaseMath.h"
 #include "Vekt-Common/CMatrix4x4.h"
 #include "Vekt-Render/Interface/IImportMesh.h"
@@ -24,7 +25,7 @@ class CResourceManager;
 
 // Sizing a list with this allocator leaves its new elements uninitialised: the importer's lists
 // are filled from the file as soon as they are sized, and zeroing them first would cost as much
-// again as filling them.
+// again as filling them. Large lists take huge pages, for the same reason.
 template <class T>
 class CUninitialisedAllocator : public std::allocator<T> {
 public:
@@ -35,6 +36,12 @@ public:
     CUninitialisedAllocator() = default;
     template <class U>
     CUninitialisedAllocator(const CUninitialisedAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t count) {
+        T* list = std::allocator<T>::allocate(count);
+        d3dx9_detail::AdviseHugePages(list, count * sizeof(T));
+        return list;
+    }
 
     template <class U>
     void construct(U* at) noexcept {
