@@ -12,4 +12,9 @@ namespace d3dx9_detail {
 // the kernel does not offer them.
 void AdviseHugePages(void* data, std::size_t bytes);
 
+// Memory for bytes, large amounts starting on a 2 MB boundary so that huge pages cover them from
+// their first byte; std::bad_alloc when there is none. Freed by FreeLarge with the same size.
+void* AllocateLarge(std::size_t bytes);
+void FreeLarge(void* data, std::size_t bytes) noexcept;
+
 }  // namespace d3dx9_detail

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,10 +39,10 @@ public:
     CUninitialisedAllocator(const CUninitialisedAllocator<U>&) noexcept {}
 
     T* allocate(std::size_t count) {
-        T* list = std::allocator<T>::allocate(count);
-        d3dx9_detail::AdviseHugePages(list, count * sizeof(T));
-        return list;
+        if (count > std::allocator_traits<std::allocator<T>>::max_size(*this)) throw std::bad_array_new_length();
+        return static_cast<T*>(d3dx9_detail::AllocateLarge(count * sizeof(T)));
     }
+    void deallocate(T* list, std::size_t count) noexcept { d3dx9_detail::FreeLarge(list, count * sizeof(T)); }
 
     template <class U>
     void construct(U* at) noexcept {
