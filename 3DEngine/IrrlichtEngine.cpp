@@ -16,6 +16,7 @@
 #include "Mora-Engine/MoraOperation.h"
 #include "Mora-Engine/MoraTypes.h"
 #include "Platform/Win32/Win32Time.h"
+#include "Vekt-Render/FileSystemPath.h"
 
 namespace mora {
 
@@ -201,7 +202,7 @@ IMesh* CIrrlichtEngine::LoadMesh(const std::string& fileName) {
         RequireStarted();
         const std::string found = FindMediaFile(fileName);
         if (found.empty()) return nullptr;
-        return LoadFoundMesh(ToFileSystemPath(found));
+        return LoadFoundMesh(vekt::FileSystemPath(found));
     });
 }
 
@@ -372,7 +373,7 @@ IFont* CIrrlichtEngine::CreateFont(const std::string& fileName, int) {
         RequireStarted();
         const std::string found = FindMediaFile(fileName);
         if (found.empty()) return nullptr;
-        irr::gui::IGUIFont* font = gui_->getFont(ToFileSystemPath(found).c_str());
+        irr::gui::IGUIFont* font = gui_->getFont(vekt::FileSystemPath(found).c_str());
         if (font == nullptr) return nullptr;
         fonts_.push_back(std::make_unique<CIrrlichtFont>(font));
         return fonts_.back().get();

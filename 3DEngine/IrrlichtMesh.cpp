@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "3DEngine/IrrlichtModel.h"
-#include "3DEngine/IrrlichtPaths.h"
 #include "Mora-Engine/CMoraException.h"
+#include "Vekt-Render/FileSystemPath.h"
 
 namespace mora {
 
@@ -71,7 +71,7 @@ irr::scene::ISceneNode* CIrrlichtMesh::MakeNode(float x, float y, float z, int& 
             if (figure == nullptr) return nullptr;
             figure->setMD2Animation(irr::scene::EMAT_STAND);
             animation = irr::scene::EMAT_STAND;
-            const std::string skin = irrlicht_paths::ToFileSystemPath(folder_ + baseName_ + ".jpg");
+            const std::string skin = vekt::FileSystemPath(folder_ + baseName_ + ".jpg");
             if (irr::video::ITexture* texture = driver_->getTexture(skin.c_str())) figure->setMaterialTexture(0, texture);
             return figure;
         }

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "3DEngine/IrrlichtMesh.h"
-#include "3DEngine/IrrlichtPaths.h"
 #include "Mora-Engine/CMoraException.h"
+#include "Vekt-Render/FileSystemPath.h"
 
 namespace mora {
 
@@ -30,7 +30,7 @@ void CIrrlichtModel::EnableLighting(bool on) { GetIrrlichtNode()->setMaterialFla
 
 void CIrrlichtModel::SetSkin(const std::string& textureFile, int layer) {
     if (layer != 0 && layer != 1) return;
-    const std::string path = irrlicht_paths::ToFileSystemPath(folder_ + textureFile);
+    const std::string path = vekt::FileSystemPath(folder_ + textureFile);
     irr::video::ITexture* texture = driver_->getTexture(path.c_str());
     if (texture == nullptr) return;  // a skin that cannot be loaded leaves the model as it was
     GetIrrlichtNode()->setMaterialTexture(static_cast<irr::u32>(layer), texture);

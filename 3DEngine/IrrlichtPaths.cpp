@@ -2,17 +2,13 @@
 
 #include <irrlicht.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
-namespace mora::irrlicht_paths {
+#include "Vekt-Render/FileSystemPath.h"
 
-std::string ToFileSystemPath(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
+namespace mora::irrlicht_paths {
 
 std::string WithTrailingBackslash(std::string folder) {
     if (folder.empty() || folder.back() != '\\') folder += '\\';
@@ -21,7 +17,7 @@ std::string WithTrailingBackslash(std::string folder) {
 
 bool IsReadableFile(const std::string& path) {
     if (path.empty()) return false;
-    const std::string onDisk = ToFileSystemPath(path);
+    const std::string onDisk = vekt::FileSystemPath(path);
     std::error_code error;
     if (!std::filesystem::is_regular_file(onDisk, error)) return false;
     return std::ifstream(onDisk, std::ios::binary).is_open();

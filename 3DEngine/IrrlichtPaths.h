@@ -1,15 +1,13 @@
 #pragma once
 // Path and text helpers shared by the Irrlicht front end. Media folders keep the Windows form the
-// front end promises (a trailing backslash); what reaches the file system uses '/'.
+// front end promises (a trailing backslash); what reaches the file system goes through
+// vekt::FileSystemPath, as the core's own file names do.
 
 #include <irrString.h>
 
 #include <string>
 
 namespace mora::irrlicht_paths {
-
-// "media\\models\\" -> "media/models/".
-std::string ToFileSystemPath(std::string path);
 
 // The folder with a backslash appended unless it already ends in one.
 std::string WithTrailingBackslash(std::string folder);

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "Platform/D3DX9/XFileFailure.h"
-#include "Platform/D3DX9/XFileTemplateCheck.h"
+#include "Platform/D3DX9/XFile/XFileFailure.h"
+#include "Platform/D3DX9/XFile/XFileTemplateCheck.h"
 #include "Vekt-Common/Interface/Result.h"
 #include "Vekt-Common/Interface/LogStream.h"
 #include "Vekt-Render/DirectX/CImportXFile.h"

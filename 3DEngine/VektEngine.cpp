@@ -419,16 +419,26 @@ void CVektEngine::SteerFreeLookCamera(CVektCamera* camera) {
 }
 
 // A device that cannot start a frame (lost, and not yet reset) draws nothing this frame, and the
-// next frame tries again.
+// next frame tries again. A frame whose drawing fails is still finished, so that the next one can
+// start.
 void CVektEngine::RenderFrame(CVektCamera* camera) {
     renderDevice_->ClearBackBuffer(true, kBackgroundColour, true, 1.0f);
     if (renderDevice_->StartRender() != vekt::kOK) return;
+    try {
+        DrawFrame(camera);
+    } catch (...) {
+        renderDevice_->FinishRender();
+        throw;
+    }
+    renderDevice_->FinishRender();
+    renderDevice_->FlipBackBuffer();
+}
+
+void CVektEngine::DrawFrame(CVektCamera* camera) {
     vekt::ICamera* coreCamera = camera->GetCoreCamera();
     renderManager_->Render(coreCamera->AbsMatrix(), coreCamera->GetProjectionMatrix());
     textureManager_->RenderSprites();
     for (const std::unique_ptr<CVektFont>& font : fonts_) font->Flush();
-    renderDevice_->FinishRender();
-    renderDevice_->FlipBackBuffer();
 }
 
 IDirect3DDevice9* CVektEngine::Direct3DDevice() const {

@@ -112,6 +112,7 @@ private:
     IDirect3DDevice9* Direct3DDevice() const;
     void SteerFreeLookCamera(CVektCamera* camera);
     void RenderFrame(CVektCamera* camera);
+    void DrawFrame(CVektCamera* camera);
     void EndFrame(CVektCamera* temporary);
     CVektCamera* MakeCamera(int type, float x, float y, float z);
     // Allocates a newly imported mesh; one that cannot be allocated is discarded with its group.

@@ -10,8 +10,8 @@
 
 #include "Vekt-Render/CResource.h"
 #include "Vekt-Render/Interface/IMesh.h"
+#include "Vekt-Render/Interface/MeshTypes.h"
 #include "Vekt-Render/Interface/RenderTypes.h"
-#include "Vekt-Render/MeshTypes.h"
 
 namespace vekt {
 

@@ -1,4 +1,4 @@
-// Pixel formats, hardware identities and the order of display-mode profiles.
+// Pixel-format sizes, hardware identities and the order of display-mode profiles.
 
 #include <algorithm>
 #include <tuple>
@@ -7,44 +7,16 @@
 
 namespace vekt {
 
-namespace {
-
-struct SFormatEntry {
-    EPixelFormat format;
-    D3DFORMAT d3d;
-    int bits;
-};
-
-constexpr SFormatEntry kFormats[] = {
-    {kR5G6B5, D3DFMT_R5G6B5, 16},     {kX1R5G5B5, D3DFMT_X1R5G5B5, 16}, {kA1R5G5B5, D3DFMT_A1R5G5B5, 16},
-    {kR8G8B8, D3DFMT_R8G8B8, 24},     {kX8R8G8B8, D3DFMT_X8R8G8B8, 32}, {kA8R8G8B8, D3DFMT_A8R8G8B8, 32},
-};
-
-const SFormatEntry* FindFormat(EPixelFormat format) {
-    for (const SFormatEntry& entry : kFormats) {
-        if (entry.format == format) return &entry;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-D3DFORMAT FormatToD3D(EPixelFormat format) {
-    const SFormatEntry* entry = FindFormat(format);
-    return entry != nullptr ? entry->d3d : D3DFMT_UNKNOWN;
-}
-
-EPixelFormat FormatFromD3D(D3DFORMAT format) {
-    if (format == D3DFMT_A8P8 || format == D3DFMT_P8) return kA8R8G8B8;
-    for (const SFormatEntry& entry : kFormats) {
-        if (entry.d3d == format) return entry.format;
-    }
-    return kNoPixelFormat;
-}
-
 int PixelFormatBits(EPixelFormat format) {
-    const SFormatEntry* entry = FindFormat(format);
-    return entry != nullptr ? entry->bits : -1;
+    switch (format) {
+        case kR5G6B5:
+        case kX1R5G5B5:
+        case kA1R5G5B5: return 16;
+        case kR8G8B8: return 24;
+        case kX8R8G8B8:
+        case kA8R8G8B8: return 32;
+        default: return -1;
+    }
 }
 
 bool IsSameHardware(const SHardwareID& a, const SHardwareID& b) {

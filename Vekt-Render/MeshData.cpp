@@ -1,4 +1,4 @@
-#include "Vekt-Render/MeshData.h"
+#include "Vekt-Render/Interface/MeshData.h"
 
 #include "Vekt-Common/Interface/Exceptions.h"
 

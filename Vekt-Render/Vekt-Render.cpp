@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "Vekt-Common/Interface/Exceptions.h"
-#include "Vekt-Render/DirectX/CRenderDeviceDX.h"
+#include "Vekt-Render/DirectX/NewRenderDeviceDX.h"
 
 namespace vekt {
 
@@ -20,7 +20,7 @@ namespace {
 IRenderDevice* CreateRenderDevice(int api) {
     try {
         if (api != kAPIDirect3D9) VEKT_FATAL("Unsupported API");
-        return new CRenderDeviceDX(std::string());  // no system profile file
+        return NewRenderDeviceDX(std::string()).release();  // no system profile file
     } catch (CFatalException& fatal) {
         EndWith(fatal);
     } catch (...) {

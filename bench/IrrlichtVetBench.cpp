@@ -13,7 +13,7 @@
 #include <string>
 
 #include "3DEngine/IrrlichtXFileCheck.h"
-#include "Platform/D3DX9/XFileTemplateCheck.h"
+#include "Platform/D3DX9/XFile/XFileTemplateCheck.h"
 #include "tools/mediagen/Media.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "Platform/D3DX9/XFileTemplates.h"
+#include "Platform/D3DX9/XFile/XFileTemplates.h"
 
 namespace fuzz {
 
@@ -30,13 +30,13 @@ ID3DXFile* MakeStandardReader() {
 CScratchFile::CScratchFile(const char* name) {
     const std::filesystem::path shm = "/dev/shm";
     const std::filesystem::path folder = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
-    m_path = (folder / ("mora-fuzz-" + std::to_string(getpid()) + "-" + name)).string();
+    path_ = (folder / ("mora-fuzz-" + std::to_string(getpid()) + "-" + name)).string();
 }
 
-CScratchFile::~CScratchFile() { std::remove(m_path.c_str()); }
+CScratchFile::~CScratchFile() { std::remove(path_.c_str()); }
 
 void CScratchFile::Write(const std::uint8_t* data, std::size_t size) const {
-    std::FILE* file = std::fopen(m_path.c_str(), "wb");
+    std::FILE* file = std::fopen(path_.c_str(), "wb");
     if (file == nullptr) FUZZ_CHECK(false);
     if (size != 0 && std::fwrite(data, 1, size, file) != size) FUZZ_CHECK(false);
     if (std::fclose(file) != 0) FUZZ_CHECK(false);

@@ -28,10 +28,10 @@ public:
     CScratchFile& operator=(const CScratchFile&) = delete;
 
     void Write(const std::uint8_t* data, std::size_t size) const;
-    const std::string& Path() const { return m_path; }
+    const std::string& Path() const { return path_; }
 
 private:
-    std::string m_path;
+    std::string path_;
 };
 
 // Reads every byte so that the address sanitizer checks the whole range really exists.

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
-#include "XFileEncode.h"
 #include "tools/XFileWriter.h"
 
 namespace fs = std::filesystem;
@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 void Save(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-void Save(const fs::path& path, const xfile_test::Bytes& bytes) { Save(path, std::string(bytes.begin(), bytes.end())); }
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -27,11 +26,11 @@ void SaveEncodings(const fs::path& folder, const std::string& stem, const std::s
     Save(folder / (stem + "-text.x"), text);
     if (text.rfind("xof 0303txt", 0) != 0) return;
     try {
-        const xfile_test::Bytes binary = xfile_test::TextToBinary(text);
+        const std::string binary = xwriter::TextToBinary(text);
         Save(folder / (stem + "-bin.x"), binary);
-        Save(folder / (stem + "-bin64.x"), xfile_test::TextToBinary(text, 8));
-        Save(folder / (stem + "-tzip.x"), xfile_test::Compress(xfile_test::ToBytes(text), 700));
-        Save(folder / (stem + "-bzip.x"), xfile_test::Compress(binary, 700));
+        Save(folder / (stem + "-bin64.x"), xwriter::TextToBinary(text, 8));
+        Save(folder / (stem + "-tzip.x"), xwriter::Compress(text, 700));
+        Save(folder / (stem + "-bzip.x"), xwriter::Compress(binary, 700));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: text only (%s)\n", stem.c_str(), error.what());
     }

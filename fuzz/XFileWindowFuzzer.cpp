@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "Platform/D3DX9/XFileParser.h"
+#include "Platform/D3DX9/XFile/XFileParser.h"
 #include "XFileDocumentSupport.h"
 #include "fuzz/FuzzSupport.h"
 

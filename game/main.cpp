@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     if (command.exitCode) return *command.exitCode;
     // On a machine without a display the window would be seen by nobody and never closed.
     if (GetSystemMetrics(SM_CMONITORS) == 0) {
-        std::cerr << "game: no display to show the game's window on; start it in a desktop session\n";
+        std::cerr << game::kCommandName << ": no display to show the game's window on; start it in a desktop session\n";
         return 1;
     }
     mora::I3DEngine* engine = nullptr;

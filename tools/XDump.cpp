@@ -11,7 +11,7 @@
 
 #include "Platform/D3DX9/D3DX9Image.h"
 #include "Platform/D3DX9/ImageFailure.h"
-#include "Platform/D3DX9/XFileFailure.h"
+#include "Platform/D3DX9/XFile/XFileFailure.h"
 #include "Vekt-Common/Interface/LogStream.h"
 #include "Vekt-Common/Interface/Result.h"
 #include "Vekt-Render/CResourceManager.h"

@@ -7,9 +7,13 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "tools/XFileTokens.h"
+
 namespace xwriter {
 
 namespace {
+
+using namespace tokens;
 
 // The order in which both forms write a model's objects; TForm writes each piece in its own form
 // (Open, Close, Transform, FloatArray, FaceArray, MaterialList).
@@ -185,10 +189,6 @@ public:
 private:
     friend class CModelWalk<CBinaryWriter>;
 
-    enum : std::uint16_t {
-        kName = 1, kString = 2, kIntegerList = 6, kFloatList = 7, kOpenBrace = 10, kCloseBrace = 11, kSemicolon = 20,
-    };
-
     template <class T>
     void Raw(T value) {
         char bytes[sizeof(T)];
@@ -279,12 +279,12 @@ constexpr std::size_t kMszipBlock = 32768;
 // One MSZIP block: the sizes, "CK" and a raw deflate stream of bytes, which may refer back into
 // the history that precedes it.
 void AppendMszipBlock(std::string& out, const char* bytes, std::size_t size, const char* history,
-                      std::size_t historySize) {
-    std::vector<unsigned char> buffer(kMszipBlock + 1024);
+                      std::size_t historySize, int level) {
     z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         throw std::runtime_error("deflateInit2");
     }
+    std::vector<unsigned char> buffer(deflateBound(&stream, static_cast<uLong>(size)) + 16);
     if (historySize != 0) {
         deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(history), static_cast<uInt>(historySize));
     }
@@ -313,31 +313,35 @@ std::string MszipStart(const char* header, std::uint64_t fileBytes) {
     return out;
 }
 
+}  // namespace
+
 // MSZIP: blocks of at most 32 KB, each a raw deflate stream behind "CK" that may refer back into
-// the previous block.
-std::string Compress(const std::string& file, const char* header) {
-    std::string out = MszipStart(header, file.size());
-    for (std::size_t at = 16; at < file.size(); at += kMszipBlock) {
-        const std::size_t history = at > 16 ? std::min(kMszipBlock, at - 16) : 0;
-        AppendMszipBlock(out, file.data() + at, std::min(kMszipBlock, file.size() - at), file.data() + at - history,
-                         history);
+// the 32 KB before it.
+std::string Compress(const std::string& file, std::size_t blockBytes, int level) {
+    if (file.size() < 16 || file.compare(0, 4, "xof ") != 0) throw std::invalid_argument("Compress: not an .x file");
+    if (blockBytes == 0 || blockBytes > kMszipBlock) throw std::invalid_argument("Compress: blocks of 1 to 32768 bytes");
+    std::string header = file.substr(0, 16);
+    header.replace(8, 4, file.compare(8, 4, "bin ") == 0 ? "bzip" : "tzip");
+    std::string out = MszipStart(header.c_str(), file.size());
+    for (std::size_t at = 16; at < file.size(); at += blockBytes) {
+        const std::size_t history = std::min(kMszipBlock, at - 16);
+        AppendMszipBlock(out, file.data() + at, std::min(blockBytes, file.size() - at), file.data() + at - history,
+                         history, level);
     }
     return out;
 }
-
-}  // namespace
 
 std::string Write(const SModel& model, EFormat format) {
     if (format == EFormat::kText || format == EFormat::kCompressedText) {
         CTextWriter writer;
         writer.Model(model);
         std::string text = writer.Finish();
-        return format == EFormat::kText ? text : Compress(text, "xof 0303tzip0032");
+        return format == EFormat::kText ? text : Compress(text, kMszipBlock, Z_BEST_SPEED);
     }
     CBinaryWriter writer;
     writer.Model(model);
     std::string binary = writer.Finish();
-    return format == EFormat::kBinary ? binary : Compress(binary, "xof 0303bzip0032");
+    return format == EFormat::kBinary ? binary : Compress(binary, kMszipBlock, Z_BEST_SPEED);
 }
 
 SModel Grid(std::uint32_t cells) {
@@ -411,7 +415,7 @@ std::string CompressedRuns(const std::vector<SRun>& runs) {
     std::string out = MszipStart("xof 0303tzip0032", 16 + bodyBytes);
     for (const SRun& run : runs) {
         std::string block;
-        AppendMszipBlock(block, run.piece.data(), run.piece.size(), nullptr, 0);
+        AppendMszipBlock(block, run.piece.data(), run.piece.size(), nullptr, 0, Z_BEST_SPEED);
         for (std::uint64_t i = 0; i < run.repeats; ++i) out += block;
     }
     return out;

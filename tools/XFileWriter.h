@@ -1,9 +1,10 @@
 #pragma once
 // Writes models as DirectX .x files in each of the format's forms: text, binary (token stream),
-// and either of them MSZIP-compressed. Tests and benchmarks use it to get the same model in every
-// form without committing binary files.
+// and either of them MSZIP-compressed; and turns text .x files into the other forms. Tests and
+// benchmarks use it to get the same model in every form without committing binary files.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,6 +51,17 @@ enum class EFormat { kText, kBinary, kCompressedText, kCompressedBinary };
 
 // The whole file, header included.
 std::string Write(const SModel& model, EFormat format);
+
+// A text .x file (with its "xof 0303txt " header) in the binary form, converted token by token
+// without knowing its templates: numbers with a decimal point or an exponent become float lists of
+// floatBytes (4 or 8) bytes per value, other numbers integer lists, each list split after
+// maxListValues values. Throws std::invalid_argument for a file not in the text form.
+std::string TextToBinary(const std::string& text, unsigned floatBytes = 4, std::uint32_t maxListValues = UINT32_MAX);
+
+// An uncompressed .x file (text or binary, header included) in its MSZIP form ("tzip" or "bzip"),
+// in blocks of blockBytes decompressed bytes (1 to 32768), at a zlib compression level (1 fast to
+// 9 small).
+std::string Compress(const std::string& file, std::size_t blockBytes = 32768, int level = 9);
 
 // A square grid of (cells + 1)² vertices with normals, texture coordinates, one quad per cell and
 // a list of two materials used in alternating rows.

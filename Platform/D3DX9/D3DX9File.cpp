@@ -5,8 +5,8 @@
 #include <new>
 #include <string>
 
-#include "Platform/D3DX9/XFileFailure.h"
-#include "Platform/D3DX9/XFileParser.h"
+#include "Platform/D3DX9/XFile/XFileFailure.h"
+#include "Platform/D3DX9/XFile/XFileParser.h"
 
 namespace {
 
@@ -18,9 +18,9 @@ using xfile::SDataObject;
 template <class TInterface>
 class CReferenceCounted : public TInterface {
 public:
-    ULONG AddRef() override { return ++m_references; }
+    ULONG AddRef() override { return ++references_; }
     ULONG Release() override {
-        const ULONG remaining = --m_references;
+        const ULONG remaining = --references_;
         if (remaining == 0) delete this;
         return remaining;
     }
@@ -29,28 +29,28 @@ protected:
     virtual ~CReferenceCounted() = default;
 
 private:
-    ULONG m_references = 1;
+    ULONG references_ = 1;
 };
 
 class CXFile;
 
 class CXFileEnumObject final : public CReferenceCounted<ID3DXFileEnumObject> {
 public:
-    CXFileEnumObject(ID3DXFile* file, std::unique_ptr<CXFileDocument> document) : m_file(file), m_document(std::move(document)) {
-        m_file->AddRef();
+    CXFileEnumObject(ID3DXFile* file, std::unique_ptr<CXFileDocument> document) : file_(file), document_(std::move(document)) {
+        file_->AddRef();
     }
 
-    const CXFileDocument& Document() const { return *m_document; }
+    const CXFileDocument& Document() const { return *document_; }
 
     HRESULT GetFile(ID3DXFile** file) override {
         if (file == nullptr) return D3DXFERR_BADVALUE;
-        m_file->AddRef();
-        *file = m_file;
+        file_->AddRef();
+        *file = file_;
         return S_OK;
     }
     HRESULT GetChildren(SIZE_T* count) override {
         if (count == nullptr) return D3DXFERR_BADVALUE;
-        *count = m_document->topLevel.size();
+        *count = document_->topLevel.size();
         return S_OK;
     }
     HRESULT GetChild(SIZE_T index, ID3DXFileData** child) override;
@@ -61,20 +61,20 @@ public:
     HRESULT MakeData(std::uint32_t index, ID3DXFileData** data);
 
 private:
-    ~CXFileEnumObject() override { m_file->Release(); }
+    ~CXFileEnumObject() override { file_->Release(); }
 
-    ID3DXFile* m_file;
-    std::unique_ptr<CXFileDocument> m_document;
+    ID3DXFile* file_;
+    std::unique_ptr<CXFileDocument> document_;
 };
 
 class CXFileData final : public CReferenceCounted<ID3DXFileData> {
 public:
-    CXFileData(CXFileEnumObject* owner, std::uint32_t index) : m_owner(owner), m_index(index) { m_owner->AddRef(); }
+    CXFileData(CXFileEnumObject* owner, std::uint32_t index) : owner_(owner), index_(index) { owner_->AddRef(); }
 
     HRESULT GetEnum(ID3DXFileEnumObject** enumObject) override {
         if (enumObject == nullptr) return D3DXFERR_BADVALUE;
-        m_owner->AddRef();
-        *enumObject = m_owner;
+        owner_->AddRef();
+        *enumObject = owner_;
         return S_OK;
     }
     HRESULT GetName(LPSTR name, SIZE_T* size) override {
@@ -100,12 +100,12 @@ public:
         if (size == nullptr || data == nullptr) return D3DXFERR_BADVALUE;
         *size = Object().dataSize;
         *data = Document().data.Data() + Object().dataOffset;
-        ++m_locks;
+        ++locks_;
         return S_OK;
     }
     HRESULT Unlock() override {
-        if (m_locks == 0) return D3DXFERR_BADVALUE;
-        --m_locks;
+        if (locks_ == 0) return D3DXFERR_BADVALUE;
+        --locks_;
         return S_OK;
     }
     HRESULT GetType(GUID* type) override {
@@ -113,7 +113,7 @@ public:
         *type = Object().type;
         return S_OK;
     }
-    BOOL IsReference() override { return Document().objects[m_index].isReference ? TRUE : FALSE; }
+    BOOL IsReference() override { return Document().objects[index_].isReference ? TRUE : FALSE; }
     HRESULT GetChildren(SIZE_T* count) override {
         if (count == nullptr) return D3DXFERR_BADVALUE;
         *count = Object().childCount;
@@ -123,19 +123,19 @@ public:
         if (child == nullptr) return D3DXFERR_BADVALUE;
         *child = nullptr;
         if (index >= Object().childCount) return D3DXFERR_NOMOREOBJECTS;
-        return m_owner->MakeData(Document().childLinks[Object().firstChild + index], child);
+        return owner_->MakeData(Document().childLinks[Object().firstChild + index], child);
     }
 
 private:
-    ~CXFileData() override { m_owner->Release(); }
+    ~CXFileData() override { owner_->Release(); }
 
-    const CXFileDocument& Document() const { return m_owner->Document(); }
+    const CXFileDocument& Document() const { return owner_->Document(); }
     // What the object shows: for a reference, the object it names.
-    const SDataObject& Object() const { return Document().Resolved(m_index); }
+    const SDataObject& Object() const { return Document().Resolved(index_); }
 
-    CXFileEnumObject* m_owner;
-    std::uint32_t m_index;
-    unsigned m_locks = 0;
+    CXFileEnumObject* owner_;
+    std::uint32_t index_;
+    unsigned locks_ = 0;
 };
 
 HRESULT CXFileEnumObject::MakeData(std::uint32_t index, ID3DXFileData** data) {
@@ -146,15 +146,15 @@ HRESULT CXFileEnumObject::MakeData(std::uint32_t index, ID3DXFileData** data) {
 HRESULT CXFileEnumObject::GetChild(SIZE_T index, ID3DXFileData** child) {
     if (child == nullptr) return D3DXFERR_BADVALUE;
     *child = nullptr;
-    if (index >= m_document->topLevel.size()) return D3DXFERR_NOMOREOBJECTS;
-    return MakeData(m_document->topLevel[index], child);
+    if (index >= document_->topLevel.size()) return D3DXFERR_NOMOREOBJECTS;
+    return MakeData(document_->topLevel[index], child);
 }
 
 HRESULT CXFileEnumObject::GetDataObjectById(REFGUID id, ID3DXFileData** object) {
     if (object == nullptr) return D3DXFERR_BADVALUE;
     *object = nullptr;
-    for (std::uint32_t i = 0; i < m_document->objects.size(); ++i) {
-        const SDataObject& candidate = m_document->objects[i];
+    for (std::uint32_t i = 0; i < document_->objects.size(); ++i) {
+        const SDataObject& candidate = document_->objects[i];
         if (!candidate.isReference && candidate.hasId && candidate.id == id) return MakeData(i, object);
     }
     return D3DXFERR_NOTFOUND;
@@ -163,9 +163,9 @@ HRESULT CXFileEnumObject::GetDataObjectById(REFGUID id, ID3DXFileData** object) 
 HRESULT CXFileEnumObject::GetDataObjectByName(LPCSTR name, ID3DXFileData** object) {
     if (name == nullptr || object == nullptr) return D3DXFERR_BADVALUE;
     *object = nullptr;
-    for (std::uint32_t i = 0; i < m_document->objects.size(); ++i) {
-        const SDataObject& candidate = m_document->objects[i];
-        if (!candidate.isReference && candidate.nameLength != 0 && m_document->NameOf(candidate) == name) return MakeData(i, object);
+    for (std::uint32_t i = 0; i < document_->objects.size(); ++i) {
+        const SDataObject& candidate = document_->objects[i];
+        if (!candidate.isReference && candidate.nameLength != 0 && document_->NameOf(candidate) == name) return MakeData(i, object);
     }
     return D3DXFERR_NOTFOUND;
 }
@@ -206,9 +206,9 @@ public:
         // Only enumerators of this subset exist, so the downcast is safe.
         const CXFileDocument& document = static_cast<CXFileEnumObject*>(enumObject)->Document();
         try {
-            CTemplateRegistry updated = m_templates;
+            CTemplateRegistry updated = templates_;
             if (const HRESULT result = updated.Import(document.templates, document.declaredTemplates); FAILED(result)) return result;
-            m_templates = std::move(updated);
+            templates_ = std::move(updated);
             return S_OK;
         } catch (const std::bad_alloc&) {
             return E_OUTOFMEMORY;
@@ -226,7 +226,7 @@ private:
                 return D3DXFERR_BADVALUE;
             }
             auto document = std::make_unique<CXFileDocument>();
-            document->templates = m_templates;
+            document->templates = templates_;
             const HRESULT result =
                 options == D3DXF_FILELOAD_FROMFILE
                     ? xfile::ParseFile(static_cast<const char*>(source), *document)
@@ -243,17 +243,17 @@ private:
         if (data == nullptr || size == 0) return D3DXFERR_BADVALUE;
         try {
             CXFileDocument document;
-            document.templates = m_templates;
+            document.templates = templates_;
             const HRESULT result = xfile::ParseDocument(static_cast<const std::uint8_t*>(data), size, document);
             if (FAILED(result)) return result;
-            m_templates = std::move(document.templates);
+            templates_ = std::move(document.templates);
             return S_OK;
         } catch (const std::bad_alloc&) {
             return E_OUTOFMEMORY;
         }
     }
 
-    CTemplateRegistry m_templates;
+    CTemplateRegistry templates_;
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Platform/D3DX9/CFont.h"
+#include "Platform/D3DX9/CD3DXFont.h"
 
 HRESULT D3DXCreateFontA(IDirect3DDevice9* pDevice, INT Height, UINT Width, UINT Weight, UINT MipLevels, BOOL Italic,
                         DWORD CharSet, DWORD OutputPrecision, DWORD Quality, DWORD PitchAndFamily, LPCSTR pFaceName,
@@ -22,8 +22,8 @@ HRESULT D3DXCreateFontA(IDirect3DDevice9* pDevice, INT Height, UINT Width, UINT 
                         {}};
     // Longer names are cut, as the description's field is.
     std::strncpy(desc.FaceName, pFaceName, LF_FACESIZE - 1);
-    d3dx9::CFont* font = nullptr;
-    if (const HRESULT result = d3dx9::CFont::Create(pDevice, desc, &font); FAILED(result)) return result;
+    d3dx9::CD3DXFont* font = nullptr;
+    if (const HRESULT result = d3dx9::CD3DXFont::Create(pDevice, desc, &font); FAILED(result)) return result;
     *ppFont = font;
     return D3D_OK;
 }

@@ -1,6 +1,5 @@
 #include "Platform/D3DX9/D3DX9Shader.h"
 
-#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -8,6 +7,7 @@
 
 #include "Platform/D3D9/ShaderCode.h"
 #include "Platform/D3DX9/CConstantTable.h"
+#include "Platform/Win32/Path.h"
 
 namespace {
 
@@ -27,9 +27,8 @@ HRESULT Fail(const std::string& file, const std::string& reason, LPD3DXBUFFER* e
     return D3DXERR_INVALIDDATA;
 }
 
-bool ReadFile(std::string path, std::string* text) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    std::ifstream file(path, std::ios::binary);
+bool ReadFile(const std::string& path, std::string* text) {
+    std::ifstream file(platform_paths::NativePath(path), std::ios::binary);
     if (!file) return false;
     std::ostringstream contents;
     contents << file.rdbuf();

@@ -8,14 +8,6 @@
 
 namespace d3dx9_detail {
 
-std::string NativePath(const char* path) {
-    std::string native(path);
-    for (char& c : native) {
-        if (c == '\\') c = '/';
-    }
-    return native;
-}
-
 EReadResult ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
     std::FILE* file = std::fopen(NativePath(path).c_str(), "rb");
     if (file == nullptr) return EReadResult::CannotOpen;

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Win32/Path.h"
+
 namespace d3dx9_detail {
 
 enum class EReadResult { Ok, CannotOpen, ReadError, OutOfMemory };
 
-// The path with Windows separators turned into ours.
-std::string NativePath(const char* path);
+using platform_paths::NativePath;
 
 // CannotOpen for anything but a regular file that can be opened.
 EReadResult ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes);

@@ -31,16 +31,16 @@ void Describe(D3DXIMAGE_INFO& info, UINT width, UINT height, D3DFORMAT format, D
 // A TurboJPEG decompressor released on every path.
 class CJpegDecompressor {
 public:
-    CJpegDecompressor() : m_handle(tjInitDecompress()) {}
+    CJpegDecompressor() : handle_(tjInitDecompress()) {}
     ~CJpegDecompressor() {
-        if (m_handle != nullptr) tjDestroy(m_handle);
+        if (handle_ != nullptr) tjDestroy(handle_);
     }
     CJpegDecompressor(const CJpegDecompressor&) = delete;
     CJpegDecompressor& operator=(const CJpegDecompressor&) = delete;
-    tjhandle Get() const { return m_handle; }
+    tjhandle Get() const { return handle_; }
 
 private:
-    tjhandle m_handle;
+    tjhandle handle_;
 };
 
 std::string JpegReason(tjhandle handle) { return std::string("JPEG: ") + tjGetErrorStr2(handle); }
@@ -92,16 +92,16 @@ bool PngChunksComplete(const std::uint8_t* data, std::size_t size) {
 class CPngReader {
 public:
     CPngReader() {
-        std::memset(&m_image, 0, sizeof(m_image));
-        m_image.version = PNG_IMAGE_VERSION;
+        std::memset(&image_, 0, sizeof(image_));
+        image_.version = PNG_IMAGE_VERSION;
     }
-    ~CPngReader() { png_image_free(&m_image); }
+    ~CPngReader() { png_image_free(&image_); }
     CPngReader(const CPngReader&) = delete;
     CPngReader& operator=(const CPngReader&) = delete;
 
     HRESULT Begin(const std::uint8_t* data, std::size_t size) {
-        if (png_image_begin_read_from_memory(&m_image, data, size) == 0) return Refuse(D3DXERR_INVALIDDATA, Reason());
-        if (!SizeAccepted(m_image.width, m_image.height)) {
+        if (png_image_begin_read_from_memory(&image_, data, size) == 0) return Refuse(D3DXERR_INVALIDDATA, Reason());
+        if (!SizeAccepted(image_.width, image_.height)) {
             return Refuse(D3DXERR_INVALIDDATA, "PNG: the image is empty or larger than images are allowed to be");
         }
         if (!PngChunksComplete(data, size)) {
@@ -111,18 +111,18 @@ public:
     }
     // Decodes the pixels into BGRA words, at least width × height of them.
     HRESULT Finish(std::uint32_t* pixels) {
-        m_image.format = PNG_FORMAT_BGRA;
-        if (png_image_finish_read(&m_image, nullptr, pixels, 0, nullptr) == 0) {
+        image_.format = PNG_FORMAT_BGRA;
+        if (png_image_finish_read(&image_, nullptr, pixels, 0, nullptr) == 0) {
             return Refuse(D3DXERR_INVALIDDATA, Reason());
         }
         return S_OK;
     }
-    png_image& Image() { return m_image; }
+    png_image& Image() { return image_; }
 
 private:
-    std::string Reason() const { return std::string("PNG: ") + m_image.message; }
+    std::string Reason() const { return std::string("PNG: ") + image_.message; }
 
-    png_image m_image;
+    png_image image_;
 };
 
 HRESULT BmpTgaFailure(const std::uint8_t* data, std::size_t size) {

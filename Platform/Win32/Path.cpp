@@ -5,10 +5,17 @@
 #include <algorithm>
 #include <string>
 
+namespace platform_paths {
+
+std::string NativePath(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+}  // namespace platform_paths
+
 BOOL PathFileExistsA(LPCSTR path) {
     if (path == nullptr || *path == '\0') return FALSE;
-    std::string native(path);
-    std::replace(native.begin(), native.end(), '\\', '/');
     struct stat info {};
-    return stat(native.c_str(), &info) == 0 ? TRUE : FALSE;
+    return stat(platform_paths::NativePath(path).c_str(), &info) == 0 ? TRUE : FALSE;
 }

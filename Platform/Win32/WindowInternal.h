@@ -49,6 +49,31 @@ namespace win32_internal {
 HWND__* LiveWindow(HWND window);
 HWND WindowFromSdlId(Uint32 id);
 const std::vector<HWND>& LiveWindows();
+// LiveWindow that, for anything but a live window, also sets ERROR_INVALID_WINDOW_HANDLE.
+HWND__* LiveOrFail(HWND window);
+
+// Sets the last error and returns result, as the layer's calls do when they fail.
+template <class T>
+T Fail(DWORD error, T result) {
+    SetLastError(error);
+    return result;
+}
+
+// Frame widths of a style, all positive: how far the outer rectangle reaches past the client area.
+struct Frame {
+    int left, top, right, bottom;
+    int Width() const { return left + right; }
+    int Height() const { return top + bottom; }
+};
+Frame FrameOf(DWORD style, bool menu, DWORD exStyle);
+Frame FrameOf(const HWND__& window);
+// Whether SDL gives a window of this style a border of its own.
+bool HasSdlBorder(DWORD style);
+
+// Tells the window procedure its client size (WM_SIZE).
+void SendSize(HWND window, WPARAM kind, int width, int height);
+// Hides a window; a hidden window loses the focus.
+void Hide(HWND window);
 
 // The window with the keyboard focus (null: none of ours).
 HWND FocusWindow();

@@ -12,6 +12,7 @@
 #include "Vekt-Render/DirectX/CMeshManagerDX.h"
 #include "Vekt-Render/DirectX/CRenderManagerDX.h"
 #include "Vekt-Render/DirectX/CTextureManagerDX.h"
+#include "Vekt-Render/DirectX/FormatD3D.h"
 
 namespace vekt {
 

@@ -5,6 +5,7 @@
 #include "Vekt-Render/DirectX/CFontDX.h"
 #include "Vekt-Render/DirectX/CSpriteDX.h"
 #include "Vekt-Render/DirectX/CTextureSurfaceDX.h"
+#include "Vekt-Render/DirectX/FormatD3D.h"
 
 namespace vekt {
 

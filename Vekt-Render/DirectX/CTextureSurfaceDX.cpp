@@ -7,6 +7,7 @@
 #include "Platform/D3DX9/D3DX9Image.h"
 #include "Platform/D3DX9/D3DX9Texture.h"
 #include "Vekt-Common/Interface/Exceptions.h"
+#include "Vekt-Render/DirectX/FormatD3D.h"
 
 namespace vekt {
 

@@ -2,7 +2,7 @@
 // Conversions between the engine's descriptions and their Direct3D 9 forms.
 
 #include "Platform/D3D9/D3D9VertexElement.h"
-#include "Vekt-Render/MeshData.h"
+#include "Vekt-Render/Interface/MeshData.h"
 
 namespace vekt {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "Vekt-Common/Interface/Result.h"
-#include "Vekt-Render/MeshData.h"
+#include "Vekt-Render/Interface/MeshData.h"
 
 namespace vekt {
 

@@ -1,13 +1,13 @@
 #pragma once
-// An importer turns a model file into the engine's intermediate form (Vekt-Render/MeshTypes.h).
-// The mesh manager makes one importer per file, calls ImportFile, lets the mesh read the result
-// through the Get operations, and deletes the importer.
+// An importer turns a model file into the engine's intermediate form (MeshTypes.h). The mesh
+// manager makes one importer per file, calls ImportFile, lets the mesh read the result through
+// the Get operations, and deletes the importer.
 
 #include <cstdint>
 #include <string>
 
 #include "Vekt-Common/Interface/Result.h"
-#include "Vekt-Render/MeshTypes.h"
+#include "Vekt-Render/Interface/MeshTypes.h"
 
 namespace vekt {
 

@@ -12,8 +12,8 @@
 
 #include "Vekt-Common/BaseMath.h"
 #include "Vekt-Common/Interface/Result.h"
+#include "Vekt-Render/Interface/MeshTypes.h"
 #include "Vekt-Render/Interface/RenderTypes.h"
-#include "Vekt-Render/MeshTypes.h"
 
 namespace vekt {
 

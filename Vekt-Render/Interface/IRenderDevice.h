@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/D3D9/D3D9Types.h"
 #include "Vekt-Common/Interface/Result.h"
 
 namespace vekt {
@@ -43,11 +42,6 @@ enum EPixelFormat : std::int32_t {
     kA8R8G8B8 = 32,
 };
 
-// The Direct3D 9 format of an engine format; D3DFMT_UNKNOWN for any other value.
-D3DFORMAT FormatToD3D(EPixelFormat format);
-// The engine format of a Direct3D 9 format (the palettised ones count as kA8R8G8B8);
-// kNoPixelFormat when it has no engine equivalent.
-EPixelFormat FormatFromD3D(D3DFORMAT format);
 // Bits per pixel of an engine format; -1 for any other value.
 int PixelFormatBits(EPixelFormat format);
 

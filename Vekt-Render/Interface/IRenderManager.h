@@ -12,7 +12,7 @@
 #include "Vekt-Common/CMatrix4x4.h"
 #include "Vekt-Common/Interface/Result.h"
 #include "Vekt-Render/Interface/RenderTypes.h"
-#include "Vekt-Render/SRenderState.h"
+#include "Vekt-Render/Interface/SRenderState.h"
 
 namespace vekt {
 

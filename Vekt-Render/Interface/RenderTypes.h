@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "Vekt-Common/CMatrix4x4.h"
-#include "Vekt-Render/SRenderState.h"
+#include "Vekt-Render/Interface/SRenderState.h"
 
 namespace vekt {
 

@@ -437,6 +437,30 @@ TEST_F(VektEngineTest, AFrameWhoseSceneUpdateFailsKeepsNothingOfIt) {
     EXPECT_TRUE(ColourNear(Centre(Frame()), kGrey)) << "the program's own camera is the first";
 }
 
+// A scene node that queues, in the first bucket, a primitive without node matrices: the frame's
+// scene update succeeds and its drawing fails.
+class CUndrawableNode : public vekt::CPositionNode {
+public:
+    explicit CUndrawableNode(vekt::CRenderBucket* bucket) : CPositionNode(vekt::kIdentityMatrix), bucket_(bucket) {}
+    void Render(const vekt::CMatrix4x4&) override { bucket_->AddPrimitive(nullptr, &record_); }
+
+private:
+    vekt::CRenderBucket* bucket_;
+    vekt::SRenderRecord record_{};
+};
+
+TEST_F(VektEngineTest, AFrameWhoseDrawingFailsIsFinishedSoTheNextOneDraws) {
+    mora::IModel* model = Marker(0, 0, 3);
+    const auto& manager = dynamic_cast<const vekt::CRenderManager&>(*engine->GetRenderDevice()->GetRenderManager());
+    ASSERT_GT(manager.GetNumBuckets(), 0u);
+    CUndrawableNode node(manager.GetBucket(0));
+    node.AttachToParent(dynamic_cast<vekt::IPositionNode*>(dynamic_cast<mora::CVektModel&>(*model).GetInstance()));
+
+    CatchMora([&] { engine->DrawScene(nullptr); });
+    node.DetachFromParent();
+    EXPECT_TRUE(ColourNear(Centre(Frame()), kBlue)) << "the failed frame was finished, so the next one draws";
+}
+
 TEST_F(VektEngineTest, AMeshTheDeviceHasNoMemoryForIsNotLoaded) {
     for (const char* skin : {"skin-a.png", "skin-b.png"})
         ASSERT_TRUE(test_images::WritePngFile(skin, 8, 8, [](unsigned, unsigned) { return 0xFFFF0000u; }));

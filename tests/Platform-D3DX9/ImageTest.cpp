@@ -27,20 +27,20 @@ namespace {
 class ImageFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::current_path() / "image-test-files";
-        std::filesystem::create_directories(m_folder);
+        folder_ = std::filesystem::current_path() / "image-test-files";
+        std::filesystem::create_directories(folder_);
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
 
     std::string Write(const std::string& name, const Bytes& bytes) {
-        const std::string path = (m_folder / name).string();
+        const std::string path = (folder_ / name).string();
         std::FILE* file = std::fopen(path.c_str(), "wb");
         if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
         return path;
     }
 
-    std::filesystem::path m_folder;
+    std::filesystem::path folder_;
 };
 
 }  // namespace
@@ -134,7 +134,7 @@ TEST_F(ImageFiles, CorruptTruncatedAndMissingFilesFail) {
     const Bytes jpeg = EncodeJpeg(pixels, 32, 32);
 
     D3DXIMAGE_INFO info{};
-    EXPECT_EQ(D3DERR_INVALIDCALL, D3DXGetImageInfoFromFileA((m_folder / "absent.png").c_str(), &info));
+    EXPECT_EQ(D3DERR_INVALIDCALL, D3DXGetImageInfoFromFileA((folder_ / "absent.png").c_str(), &info));
     EXPECT_EQ(D3DERR_INVALIDCALL, D3DXGetImageInfoFromFileA(nullptr, &info));
     EXPECT_EQ(D3DERR_INVALIDCALL, D3DXGetImageInfoFromFileA(Write("a.png", png).c_str(), nullptr));
     EXPECT_EQ(D3DXERR_INVALIDDATA, D3DXGetImageInfoFromFileA(Write("text.png", Bytes{'h', 'e', 'l', 'l', 'o'}).c_str(), &info));
@@ -168,7 +168,7 @@ TEST_F(ImageFiles, CorruptTruncatedAndMissingFilesFail) {
     Bytes runLength = EncodeBmp(Gradient(4, 4, false), 4, 4, EBmp::kPalette8);
     runLength[30] = 1;
     EXPECT_EQ(D3DXERR_INVALIDDATA, d3dx9_image::ReadImageInfo(runLength.data(), runLength.size(), info));
-    EXPECT_EQ(D3DERR_INVALIDCALL, D3DXGetImageInfoFromFileA(m_folder.string().c_str(), &info));
+    EXPECT_EQ(D3DERR_INVALIDCALL, D3DXGetImageInfoFromFileA(folder_.string().c_str(), &info));
 
     // Damaged bytes inside the data fail as well (or decode to something, for a JPEG's entropy data).
     Bytes damaged = png;
@@ -210,9 +210,9 @@ TEST_F(ImageFiles, FilesCutShortAreRefusedWhenDescribedWithTheirReason) {
         EXPECT_EQ(info.Width, 0u);  // nothing described
         EXPECT_EQ(d3dx9_image::LastFailure().rfind(c.reason, 0), 0u) << d3dx9_image::LastFailure();
     }
-    EXPECT_EQ(D3DXGetImageInfoFromFileA((m_folder / "absent.png").c_str(), nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXGetImageInfoFromFileA((folder_ / "absent.png").c_str(), nullptr), D3DERR_INVALIDCALL);
     D3DXIMAGE_INFO info{};
-    EXPECT_EQ(D3DXGetImageInfoFromFileA((m_folder / "absent.png").c_str(), &info), D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXGetImageInfoFromFileA((folder_ / "absent.png").c_str(), &info), D3DERR_INVALIDCALL);
     EXPECT_EQ(d3dx9_image::LastFailure(), "the file cannot be read");
 }
 

@@ -18,7 +18,7 @@ namespace {
 class CMemorySurface final : public IDirect3DSurface9 {
 public:
     CMemorySurface(UINT width, UINT height, D3DFORMAT format, INT pitch)
-        : m_width(width), m_height(height), m_format(format), m_pitch(pitch), m_bytes(static_cast<std::size_t>(pitch) * height, 0xCD) {}
+        : width_(width), height_(height), format_(format), pitch_(pitch), bytes_(static_cast<std::size_t>(pitch) * height, 0xCD) {}
 
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
@@ -26,39 +26,39 @@ public:
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
     HRESULT GetDesc(D3DSURFACE_DESC* desc) override {
         *desc = D3DSURFACE_DESC{};
-        desc->Format = m_format;
+        desc->Format = format_;
         desc->Type = D3DRTYPE_SURFACE;
-        desc->Width = m_width;
-        desc->Height = m_height;
+        desc->Width = width_;
+        desc->Height = height_;
         return D3D_OK;
     }
     HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD) override {
         const LONG left = rect != nullptr ? rect->left : 0, top = rect != nullptr ? rect->top : 0;
-        locked->Pitch = m_pitch;
-        locked->pBits = m_bytes.data() + static_cast<std::size_t>(top) * m_pitch + static_cast<std::size_t>(left) * BytesPerPixel();
-        ++m_locks;
+        locked->Pitch = pitch_;
+        locked->pBits = bytes_.data() + static_cast<std::size_t>(top) * pitch_ + static_cast<std::size_t>(left) * BytesPerPixel();
+        ++locks_;
         return D3D_OK;
     }
     HRESULT UnlockRect() override {
-        --m_locks;
+        --locks_;
         return D3D_OK;
     }
 
     std::uint32_t Pixel32(UINT x, UINT y) const {
         std::uint32_t value = 0;
-        std::memcpy(&value, m_bytes.data() + static_cast<std::size_t>(y) * m_pitch + x * 4, 4);
+        std::memcpy(&value, bytes_.data() + static_cast<std::size_t>(y) * pitch_ + x * 4, 4);
         return value;
     }
-    int Locks() const { return m_locks; }
+    int Locks() const { return locks_; }
 
 private:
-    UINT BytesPerPixel() const { return m_format == D3DFMT_A8R8G8B8 || m_format == D3DFMT_X8R8G8B8 ? 4 : 2; }
+    UINT BytesPerPixel() const { return format_ == D3DFMT_A8R8G8B8 || format_ == D3DFMT_X8R8G8B8 ? 4 : 2; }
 
-    UINT m_width, m_height;
-    D3DFORMAT m_format;
-    INT m_pitch;
-    std::vector<std::uint8_t> m_bytes;
-    int m_locks = 0;
+    UINT width_, height_;
+    D3DFORMAT format_;
+    INT pitch_;
+    std::vector<std::uint8_t> bytes_;
+    int locks_ = 0;
 };
 
 std::string WritePng(const std::string& name, const std::vector<std::uint32_t>& pixels, UINT width, UINT height) {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "Platform/D3DX9/XFileParser.h"
-#include "Platform/D3DX9/XFileTemplates.h"
+#include "Platform/D3DX9/XFile/XFileParser.h"
+#include "Platform/D3DX9/XFile/XFileTemplates.h"
 
 namespace xfile_test {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "Platform/D3DX9/XFileDocument.h"
+#include "Platform/D3DX9/XFile/XFileDocument.h"
 
 namespace xfile_test {
 

@@ -11,12 +11,11 @@
 #include <unistd.h>
 
 #include "Platform/D3DX9/D3DX9File.h"
-#include "Platform/D3DX9/XFileFailure.h"
-#include "Platform/D3DX9/XFileParser.h"
-#include "Platform/D3DX9/XFileTemplateCheck.h"
-#include "Platform/D3DX9/XFileTemplates.h"
+#include "Platform/D3DX9/XFile/XFileFailure.h"
+#include "Platform/D3DX9/XFile/XFileParser.h"
+#include "Platform/D3DX9/XFile/XFileTemplateCheck.h"
+#include "Platform/D3DX9/XFile/XFileTemplates.h"
 #include "XFileDocumentSupport.h"
-#include "XFileEncode.h"
 #include "XFileTestSupport.h"
 
 using namespace xfile_test;
@@ -36,7 +35,7 @@ std::string Repeated(const std::string& text, int times) {
 
 HRESULT ParseText(const std::string& text) {
     CReleaser<ID3DXFileEnumObject> enumObject;
-    return ParseBytes(ToBytes(text), enumObject.Out());
+    return ParseBytes(text, enumObject.Out());
 }
 
 template <class T>
@@ -140,15 +139,15 @@ std::vector<SMalformed> MalformedTexts() {
 
 class XFileScene : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(S_OK, ParseBytes(ToBytes(SceneText()), m_enum.Out())); }
+    void SetUp() override { ASSERT_EQ(S_OK, ParseBytes(SceneText(), enum_.Out())); }
 
     ID3DXFileData* Named(const char* name) {
         ID3DXFileData* data = nullptr;
-        EXPECT_EQ(S_OK, m_enum->GetDataObjectByName(name, &data));
+        EXPECT_EQ(S_OK, enum_->GetDataObjectByName(name, &data));
         return data;
     }
 
-    CReleaser<ID3DXFileEnumObject> m_enum;
+    CReleaser<ID3DXFileEnumObject> enum_;
 };
 
 }  // namespace
@@ -156,7 +155,7 @@ protected:
 TEST(XFileReader, EveryEncodingReadsToTheSamePackedData) {
     const std::string text = SceneText();
     CReleaser<ID3DXFileEnumObject> reference;
-    ASSERT_EQ(S_OK, ParseBytes(ToBytes(text), reference.Out()));
+    ASSERT_EQ(S_OK, ParseBytes(text, reference.Out()));
     const std::string expected = Dump(reference.Get());
     ASSERT_NE(expected.find("'Quad'"), std::string::npos);
 
@@ -167,11 +166,11 @@ TEST(XFileReader, EveryEncodingReadsToTheSamePackedData) {
         const char* form;
         Bytes bytes;
     } forms[] = {
-        {"text with 64-bit floats", ToBytes(text64)},
+        {"text with 64-bit floats", text64},
         {"binary", binary},
         {"binary with 64-bit floats", TextToBinary(text, 8)},
-        {"tzip", Compress(ToBytes(text))},
-        {"tzip in small blocks", Compress(ToBytes(text), 200)},
+        {"tzip", Compress(text)},
+        {"tzip in small blocks", Compress(text, 200)},
         {"bzip", Compress(binary)},
         {"bzip in small blocks with 64-bit floats", Compress(TextToBinary(text, 8), 100)},
     };
@@ -190,7 +189,7 @@ TEST(XFileReader, EveryEncodingReadsToTheSamePackedData) {
 }
 
 TEST(XFileReader, TemplateSetsRegisterInEveryEncoding) {
-    const Bytes scene = ToBytes(SceneText());
+    const Bytes scene = SceneText();
     CReleaser<ID3DXFileEnumObject> reference;
     ASSERT_EQ(S_OK, ParseBytes(scene, reference.Out()));
     const std::string expected = Dump(reference.Get());
@@ -302,14 +301,14 @@ TEST_F(XFileScene, EveryPrimitiveTypeAndArraySizedByMembersPacks) {
 
 TEST_F(XFileScene, NamesIdsReferencesAndChildren) {
     SIZE_T count = 0;
-    ASSERT_EQ(S_OK, m_enum->GetChildren(&count));
+    ASSERT_EQ(S_OK, enum_->GetChildren(&count));
     ASSERT_EQ(4u, count);  // Header, Shiny, all, Root
     CReleaser<ID3DXFileData> none;
-    EXPECT_EQ(D3DXFERR_NOMOREOBJECTS, m_enum->GetChild(4, none.Out()));
+    EXPECT_EQ(D3DXFERR_NOMOREOBJECTS, enum_->GetChild(4, none.Out()));
     EXPECT_EQ(nullptr, none.Get());
 
     CReleaser<ID3DXFileData> root;
-    ASSERT_EQ(S_OK, m_enum->GetChild(3, root.Out()));
+    ASSERT_EQ(S_OK, enum_->GetChild(3, root.Out()));
     EXPECT_TRUE(TypeOf(root.Get()) == TID_D3DRMFrame);
     EXPECT_FALSE(root->IsReference());
 
@@ -354,10 +353,10 @@ TEST_F(XFileScene, NamesIdsReferencesAndChildren) {
     EXPECT_EQ(1u, children);  // the material's TextureFilename
 
     CReleaser<ID3DXFileData> byId;
-    ASSERT_EQ(S_OK, m_enum->GetDataObjectById(id, byId.Out()));
+    ASSERT_EQ(S_OK, enum_->GetDataObjectById(id, byId.Out()));
     EXPECT_EQ("Shiny", NameOf(byId.Get()));
     CReleaser<ID3DXFileData> missing;
-    EXPECT_EQ(D3DXFERR_NOTFOUND, m_enum->GetDataObjectByName("Nowhere", missing.Out()));
+    EXPECT_EQ(D3DXFERR_NOTFOUND, enum_->GetDataObjectByName("Nowhere", missing.Out()));
 
     // A reference by name inside the material list.
     CReleaser<ID3DXFileData> list;
@@ -376,7 +375,7 @@ TEST_F(XFileScene, NamesIdsReferencesAndChildren) {
 TEST(XFileReader, ObjectsAreReferenceCountedAndOutliveTheirEnumerator) {
     ID3DXFile* file = MakeStandardReader();
     ID3DXFileEnumObject* enumObject = nullptr;
-    const Bytes bytes = ToBytes(SceneText());
+    const Bytes bytes = SceneText();
     D3DXF_FILELOADMEMORY memory{bytes.data(), bytes.size()};
     ASSERT_EQ(S_OK, file->CreateEnumObject(&memory, D3DXF_FILELOAD_FROMMEMORY, &enumObject));
     ID3DXFileData* header = nullptr;
@@ -500,13 +499,13 @@ TEST(XFileReader, FilesParseAsTheirBytesDoFromMemory) {
         Bytes bytes;
     } cases[] = {
         {"empty file", {}},
-        {"header cut short", ToBytes("xof 0303txt")},
-        {"header only", ToBytes(kTextHeader)},
-        {"scene", ToBytes(SceneText())},
-        {"large text", ToBytes(large)},
-        {"large text cut short", ToBytes(large.substr(0, large.size() / 2))},
+        {"header cut short", "xof 0303txt"},
+        {"header only", kTextHeader},
+        {"scene", SceneText()},
+        {"large text", large},
+        {"large text cut short", large.substr(0, large.size() / 2)},
         {"large binary", TextToBinary(large)},
-        {"compressed scene", Compress(ToBytes(SceneText()))},
+        {"compressed scene", Compress(SceneText())},
     };
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("mora-xfile-reader-" + std::to_string(::getpid()) + ".x");
@@ -605,9 +604,8 @@ TEST(XFileReader, TemplatesDeclaredInAFileServeOnlyThatFileUntilRegistered) {
                                                 "Pair first { 1; 2; }\n";
     const std::string using_ = kTextHeader + "Pair second { 3; 4; }\n";
     CReleaser<ID3DXFile> file(MakeStandardReader());
-    const Bytes declaringBytes = ToBytes(declaring), usingBytes = ToBytes(using_);
-    D3DXF_FILELOADMEMORY declaringMemory{declaringBytes.data(), declaringBytes.size()};
-    D3DXF_FILELOADMEMORY usingMemory{usingBytes.data(), usingBytes.size()};
+    D3DXF_FILELOADMEMORY declaringMemory{declaring.data(), declaring.size()};
+    D3DXF_FILELOADMEMORY usingMemory{using_.data(), using_.size()};
 
     CReleaser<ID3DXFileEnumObject> first;
     ASSERT_EQ(S_OK, file->CreateEnumObject(&declaringMemory, D3DXF_FILELOAD_FROMMEMORY, first.Out()));
@@ -638,7 +636,7 @@ TEST(XFileReader, StandardTemplateNamesInAnotherCaseAreReadWithAWarning) {
     };
     for (const auto& [what, text, warnings] : cases) {
         CReleaser<ID3DXFileEnumObject> enumObject;
-        ASSERT_EQ(S_OK, ParseBytes(ToBytes(text), enumObject.Out())) << what;
+        ASSERT_EQ(S_OK, ParseBytes(text, enumObject.Out())) << what;
         EXPECT_EQ(warnings, xfile::LastWarnings()) << what;
         // Objects are of the standard template: same GUID, same packed data.
         CReleaser<ID3DXFileData> first;
@@ -677,7 +675,7 @@ TEST(XFileReader, AStandardTemplateRedeclaredWithAnotherStringTypeKeepsItsLayout
         "array DWORD vertexIndices[nWeights]; array FLOAT weights[nWeights]; Matrix4x4 matrixOffset; }\n"
         "SkinWeights { \"Arm\"; 1; 0; 1.0; " + Repeated("0.0, ", 15) + "1.0;; }\n";
     for (const bool binary : {false, true}) {
-        const Bytes bytes = binary ? TextToBinary(text) : ToBytes(text);
+        const Bytes bytes = binary ? TextToBinary(text) : text;
         CReleaser<ID3DXFileEnumObject> enumObject;
         ASSERT_EQ(S_OK, ParseBytes(bytes, enumObject.Out())) << binary;
         CReleaser<ID3DXFileData> weights;
@@ -707,11 +705,11 @@ TEST(XFileReader, LooseSeparatorsAndCommentsOfCommonExporters) {
     const std::string noisy = kTextHeader + "# exported\nMesh m {\n 3;; // vertices\n 0.0;0.0;0.0;;,\n 1.0,0.0,0.0;;,\n"
                                             " 0.0;1.0;0.0;;;\n 1;\n 3;0;1;2;;,\n};\n";
     CReleaser<ID3DXFileEnumObject> reference;
-    ASSERT_EQ(S_OK, ParseBytes(ToBytes(strict), reference.Out()));
+    ASSERT_EQ(S_OK, ParseBytes(strict, reference.Out()));
     const std::string expected = Dump(reference.Get());
     for (const std::string& text : {loose, noisy}) {
         CReleaser<ID3DXFileEnumObject> enumObject;
-        ASSERT_EQ(S_OK, ParseBytes(ToBytes(text), enumObject.Out())) << text;
+        ASSERT_EQ(S_OK, ParseBytes(text, enumObject.Out())) << text;
         EXPECT_EQ(expected, Dump(enumObject.Get())) << text;
     }
 }
@@ -744,7 +742,7 @@ TEST(XFileReader, NumbersOfEveryLengthReadAsFromChars) {
     text += " }\n";
 
     CReleaser<ID3DXFileEnumObject> enumObject;
-    ASSERT_EQ(S_OK, ParseBytes(ToBytes(text), enumObject.Out()));
+    ASSERT_EQ(S_OK, ParseBytes(text, enumObject.Out()));
     CReleaser<ID3DXFileData> numbers;
     ASSERT_EQ(S_OK, enumObject->GetChild(0, numbers.Out()));
     SIZE_T size = 0;
@@ -840,7 +838,7 @@ TEST(XFileReader, DeepNestingAndRunawayReferencesAreRefused) {
 }
 
 TEST(XFileReader, CorruptCompressedStreamsAreBadFiles) {
-    Bytes compressed = Compress(ToBytes(SceneText()), 500);
+    Bytes compressed = Compress(SceneText(), 500);
     Bytes wrongSignature = compressed;
     wrongSignature[16 + 4 + 4] = 'X';
     Bytes garbage = compressed;
@@ -875,7 +873,7 @@ TEST(XFileReader, FailuresInBinaryAndCompressedDataSayWhere) {
     } cases[] = {
         {"binary", TextToBinary(text), "byte 64: expected values, found }"},
         {"bzip", Compress(TextToBinary(text)), "byte 64 of the decompressed data: expected values, found }"},
-        {"tzip", Compress(ToBytes(text)), "line 3, column 21 of the decompressed text: expected a number, found }"},
+        {"tzip", Compress(text), "line 3, column 21 of the decompressed text: expected a number, found }"},
     };
     for (const auto& [form, bytes, reason] : cases) {
         CReleaser<ID3DXFileEnumObject> enumObject;
@@ -889,7 +887,7 @@ TEST(XFileReader, FailuresInBinaryAndCompressedDataSayWhere) {
 TEST(XFileReader, CompressedFilesExpandInProportionToTheirSize) {
     auto compressedText = [](const std::string& body) {
         const std::string text = kTextHeader + body;
-        return Compress(ToBytes(text), 32768, 1);
+        return Compress(text, 32768, 1);
     };
     auto parse = [](const Bytes& bytes) {
         CReleaser<ID3DXFileEnumObject> enumObject;
@@ -919,7 +917,7 @@ TEST(XFileReader, CompressedFilesExpandInProportionToTheirSize) {
 // past its end; the sanitizer build checks the "without".
 TEST(XFileReader, EveryTruncationFailsCleanly) {
     const std::string text = SceneText();
-    const Bytes forms[] = {ToBytes(text), TextToBinary(text), TextToBinary(text, 8), Compress(ToBytes(text), 300),
+    const Bytes forms[] = {text, TextToBinary(text), TextToBinary(text, 8), Compress(text, 300),
                            Compress(TextToBinary(text), 300)};
     CReleaser<ID3DXFile> file(MakeStandardReader());
     for (const Bytes& full : forms) {
@@ -936,7 +934,7 @@ TEST(XFileReader, EveryTruncationFailsCleanly) {
 
 TEST(XFileReader, CorruptedBytesNeverCrash) {
     const std::string text = SceneText();
-    const Bytes forms[] = {ToBytes(text), TextToBinary(text), Compress(TextToBinary(text), 400)};
+    const Bytes forms[] = {text, TextToBinary(text), Compress(TextToBinary(text), 400)};
     CReleaser<ID3DXFile> file(MakeStandardReader());
     std::uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };

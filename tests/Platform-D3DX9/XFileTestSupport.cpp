@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Platform/D3DX9/XFileTemplates.h"
+#include "Platform/D3DX9/XFile/XFileTemplates.h"
 
 namespace xfile_test {
 

@@ -5,26 +5,32 @@
 #include <string>
 
 #include "Platform/D3DX9/D3DX9File.h"
-#include "XFileEncode.h"
+#include "tools/XFileWriter.h"
 
 namespace xfile_test {
+
+// A file's bytes, as the writer makes them; fixtures are kept as text only and turned into the
+// other forms by the writer.
+using Bytes = std::string;
+using xwriter::Compress;
+using xwriter::TextToBinary;
 
 // Releases a COM-style object at the end of a scope.
 template <class T>
 class CReleaser {
 public:
-    explicit CReleaser(T* object = nullptr) : m_object(object) {}
+    explicit CReleaser(T* object = nullptr) : object_(object) {}
     ~CReleaser() {
-        if (m_object != nullptr) m_object->Release();
+        if (object_ != nullptr) object_->Release();
     }
     CReleaser(const CReleaser&) = delete;
     CReleaser& operator=(const CReleaser&) = delete;
-    T* operator->() const { return m_object; }
-    T* Get() const { return m_object; }
-    T** Out() { return &m_object; }
+    T* operator->() const { return object_; }
+    T* Get() const { return object_; }
+    T** Out() { return &object_; }
 
 private:
-    T* m_object;
+    T* object_;
 };
 
 // A reader with the three standard template sets registered.

@@ -10,6 +10,7 @@
 
 #include "ExpectThrows.h"
 #include "TestRenderDevice.h"
+#include "Vekt-Render/DirectX/FormatD3D.h"
 
 using namespace vekt;
 using namespace test_device;

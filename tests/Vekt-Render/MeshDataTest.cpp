@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ExpectThrows.h"
-#include "Vekt-Render/MeshData.h"
+#include "Vekt-Render/Interface/MeshData.h"
 
 using namespace vekt;
 

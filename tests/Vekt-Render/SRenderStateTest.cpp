@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Vekt-Render/SRenderState.h"
+#include "Vekt-Render/Interface/SRenderState.h"
 
 using vekt::SRenderState;
 

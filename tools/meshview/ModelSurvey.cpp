@@ -8,7 +8,7 @@
 #include "Vekt-Render/CResource.h"
 #include "Vekt-Render/CResourceManager.h"
 #include "Vekt-Render/DirectX/CImportXFile.h"
-#include "Vekt-Render/MeshData.h"
+#include "Vekt-Render/Interface/MeshData.h"
 #include "tools/LogLines.h"
 #include "tools/TextureFile.h"
 

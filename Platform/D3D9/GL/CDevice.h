@@ -21,11 +21,11 @@ namespace d3d9 {
 
 class CDirect3D9;
 class CAdapter;
+class CGLTexture;
 class CIndexBuffer;
 class CPixelShader;
 class CShaderProgram;
 class CSurface;
-class CTexture;
 class CVertexBuffer;
 class CVertexDeclaration;
 class CVertexShader;
@@ -204,7 +204,7 @@ private:
     std::uint32_t dirtySamplers_ = 0;
 
     // Bound objects, each holding a private reference.
-    std::array<CTexture*, kMaxStages> textures_{};
+    std::array<CGLTexture*, kMaxStages> textures_{};
     std::array<SStream, kMaxStreams> streams_{};
     CIndexBuffer* indices_ = nullptr;
     CVertexDeclaration* declaration_ = nullptr;

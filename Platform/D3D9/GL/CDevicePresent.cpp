@@ -10,11 +10,11 @@
 #include "Platform/D3D9/GL/CAdapter.h"
 #include "Platform/D3D9/GL/CDevice.h"
 #include "Platform/D3D9/GL/CDirect3D9.h"
+#include "Platform/D3D9/GL/CGLTexture.h"
 #include "Platform/D3D9/GL/CIndexBuffer.h"
 #include "Platform/D3D9/GL/CPixelShader.h"
 #include "Platform/D3D9/GL/CShaderProgram.h"
 #include "Platform/D3D9/GL/CSurface.h"
-#include "Platform/D3D9/GL/CTexture.h"
 #include "Platform/D3D9/GL/CVertexBuffer.h"
 #include "Platform/D3D9/GL/CVertexDeclaration.h"
 #include "Platform/D3D9/GL/CVertexShader.h"
@@ -319,7 +319,7 @@ void CDevice::ResetState() {
 }
 
 void CDevice::UnbindAll() {
-    for (CTexture*& texture : textures_) Rebind(texture, static_cast<CTexture*>(nullptr));
+    for (CGLTexture*& texture : textures_) Rebind(texture, static_cast<CGLTexture*>(nullptr));
     for (SStream& stream : streams_) {
         Rebind(stream.buffer, static_cast<CVertexBuffer*>(nullptr));
         stream = SStream{};

@@ -5,10 +5,10 @@
 
 #include "Platform/D3D9/GL/CAdapter.h"
 #include "Platform/D3D9/GL/CDevice.h"
+#include "Platform/D3D9/GL/CGLTexture.h"
 #include "Platform/D3D9/GL/CIndexBuffer.h"
 #include "Platform/D3D9/GL/CPixelShader.h"
 #include "Platform/D3D9/GL/CSurface.h"
-#include "Platform/D3D9/GL/CTexture.h"
 #include "Platform/D3D9/GL/CVertexBuffer.h"
 #include "Platform/D3D9/GL/CVertexDeclaration.h"
 #include "Platform/D3D9/GL/CVertexShader.h"
@@ -41,10 +41,10 @@ HRESULT CDevice::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage
                                IDirect3DTexture9** ppTexture, void** pSharedHandle) {
     if (!ClearOut(ppTexture) || pSharedHandle != nullptr) return D3DERR_INVALIDCALL;
     if (const HRESULT injected = InjectedFailure("IDirect3DDevice9::CreateTexture")) return injected;
-    const HRESULT valid = CTexture::Validate(Width, Height, Levels, Usage, Format, Pool,
+    const HRESULT valid = CGLTexture::Validate(Width, Height, Levels, Usage, Format, Pool,
                                              TextureRules(Adapter().MaxTextureSize()));
     if (FAILED(valid)) return valid;
-    auto* texture = new (std::nothrow) CTexture(this, Width, Height, Levels, Usage, *FindFormat(Format), Pool);
+    auto* texture = new (std::nothrow) CGLTexture(this, Width, Height, Levels, Usage, *FindFormat(Format), Pool);
     if (texture == nullptr) return E_OUTOFMEMORY;
     return Deliver(texture, texture->Create(), ppTexture);
 }

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "Platform/D3D9/GL/CDevice.h"
+#include "Platform/D3D9/GL/CGLTexture.h"
 #include "Platform/D3D9/GL/CIndexBuffer.h"
 #include "Platform/D3D9/GL/CPixelShader.h"
-#include "Platform/D3D9/GL/CTexture.h"
 #include "Platform/D3D9/GL/CVertexBuffer.h"
 #include "Platform/D3D9/GL/CVertexDeclaration.h"
 #include "Platform/D3D9/GL/CVertexShader.h"
@@ -129,7 +129,7 @@ HRESULT CDevice::GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD*
 }
 
 HRESULT CDevice::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture) {
-    auto* texture = static_cast<CTexture*>(pTexture);
+    auto* texture = static_cast<CGLTexture*>(pTexture);
     if (Stage >= kMaxStages) return D3DERR_INVALIDCALL;
     if (texture != nullptr && (texture->Device() != this || texture->Texture() == 0)) return D3DERR_INVALIDCALL;
     if (textures_[Stage] == texture) return D3D_OK;

@@ -3,11 +3,11 @@
 #include <new>
 
 #include "Platform/D3D9/GL/CDevice.h"
-#include "Platform/D3D9/GL/CTexture.h"
+#include "Platform/D3D9/GL/CGLTexture.h"
 
 namespace d3d9 {
 
-CSurface::CSurface(CDevice* device, CTexture* container, UINT level)
+CSurface::CSurface(CDevice* device, CGLTexture* container, UINT level)
     : CDeviceChild(device, false), kind_(EKind::kTextureLevel), container_(container), level_(level) {}
 
 CSurface::CSurface(CDevice* device) : CDeviceChild(device, false), kind_(EKind::kBackBuffer) {}

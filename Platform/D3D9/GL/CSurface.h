@@ -9,12 +9,12 @@
 
 namespace d3d9 {
 
-class CTexture;
+class CGLTexture;
 
 class CSurface final : public CDeviceChild<IDirect3DSurface9> {
 public:
     // A level of a texture.
-    CSurface(CDevice* device, CTexture* container, UINT level);
+    CSurface(CDevice* device, CGLTexture* container, UINT level);
     // The back buffer of the device.
     explicit CSurface(CDevice* device);
     // An offscreen plain surface; Allocate gives it memory.
@@ -41,7 +41,7 @@ private:
     enum class EKind { kTextureLevel, kBackBuffer, kOffscreenPlain };
 
     EKind kind_;
-    CTexture* container_ = nullptr;
+    CGLTexture* container_ = nullptr;
     UINT level_ = 0;
     UINT width_ = 0;
     UINT height_ = 0;
