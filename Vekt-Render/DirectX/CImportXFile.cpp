@@ -286,6 +286,7 @@ EResult CImportXFile::GetSubMesh(std::uint32_t index, SSubMesh& subMesh) const {
         subMesh.numVertices = static_cast<std::uint32_t>(numVertices);
         subMesh.vertexData.reset(new (std::nothrow) std::uint8_t[numVertices * stride]);
         if (!subMesh.vertexData) return kOutOfMemory;
+        d3dx9_detail::AdviseHugePages(subMesh.vertexData.get(), numVertices * stride);
         std::uint8_t* out = subMesh.vertexData.get();
         for (std::size_t v = 0; v < numVertices; ++v) {
             std::memcpy(out, &mesh.positions[v], sizeof(CVector3));
@@ -308,6 +309,7 @@ EResult CImportXFile::GetSubMesh(std::uint32_t index, SSubMesh& subMesh) const {
         subMesh.faces.clear();
         try {
             subMesh.faces.reserve(mesh.triangles.size());
+            d3dx9_detail::AdviseHugePages(subMesh.faces.data(), subMesh.faces.capacity() * sizeof(SMeshFace));
         } catch (const std::bad_alloc&) {
             subMesh.vertexData.reset();
             return kOutOfMemory;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 
 #include "Platform/D3D9/CComRef.h"
 #include "Platform/D3DX9/D3DX9File.h"
+#include "Platform/D3DX9/HugePages.h"
 #include "Vekt-Common/BaseMath.h"
 #include "Vekt-Common/CMatrix4x4.h"
 #include "Vekt-Render/Interface/IImportMesh.h"
@@ -25,7 +27,7 @@ class CResourceManager;
 
 // Sizing a list with this allocator leaves its new elements uninitialised: the importer's lists
 // are filled from the file as soon as they are sized, and zeroing them first would cost as much
-// again as filling them.
+// again as filling them. Large lists take huge pages, for the same reason.
 template <class T>
 class CUninitialisedAllocator : public std::allocator<T> {
 public:
@@ -36,6 +38,12 @@ public:
     CUninitialisedAllocator() = default;
     template <class U>
     CUninitialisedAllocator(const CUninitialisedAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t count) {
+        if (count > std::allocator_traits<std::allocator<T>>::max_size(*this)) throw std::bad_array_new_length();
+        return static_cast<T*>(d3dx9_detail::AllocateLarge(count * sizeof(T)));
+    }
+    void deallocate(T* list, std::size_t count) noexcept { d3dx9_detail::FreeLarge(list, count * sizeof(T)); }
 
     template <class U>
     void construct(U* at) noexcept {

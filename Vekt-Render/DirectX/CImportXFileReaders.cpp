@@ -22,7 +22,7 @@ namespace {
 // position thousands of normals costs no more than any other.
 class CNormalMatcher {
 public:
-    explicit CNormalMatcher(std::size_t numPositions) : normalOf_(numPositions, kUnset), next_(numPositions, kUnset) {}
+    explicit CNormalMatcher(std::size_t numPositions) : normalOf_(numPositions, kUnset) {}
 
     // The vertex that has position p and normal m; kUnset when the vertex count would overflow.
     std::uint32_t VertexFor(std::uint32_t p, std::uint32_t m, std::vector<std::uint32_t>& copiedFrom) {
@@ -30,6 +30,9 @@ public:
             normalOf_[p] = m;
             return p;
         }
+        if (normalOf_[p] == m) return p;
+        // Most files give a position one normal: the chains are made when one has two.
+        if (next_.empty()) next_.assign(normalOf_.size(), kUnset);
         std::uint32_t v = p;
         for (std::uint32_t walked = 1;; ++walked) {
             if (normalOf_[v] == m) return v;
@@ -68,8 +71,8 @@ private:
         return created;
     }
 
-    std::vector<std::uint32_t> normalOf_;
-    std::vector<std::uint32_t> next_;
+    FilledList<std::uint32_t> normalOf_;
+    FilledList<std::uint32_t> next_;  // empty until a position has a second normal
     std::unordered_map<std::uint64_t, std::uint32_t> farCopies_;  // (position << 32 | normal) → vertex
 };
 

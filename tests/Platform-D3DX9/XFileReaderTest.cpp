@@ -426,6 +426,28 @@ std::string LargeMeshText(const std::string& name, std::uint32_t vertices) {
     return text + "}\n";
 }
 
+// Lists of floats and DWORDs in every shape a value takes, with blanks, separators and comments
+// between them and a long comment behind, so that in memory they are read as long runs are and
+// through a small window value by value.
+std::string NumbersText(const std::vector<std::string>& floats, const std::vector<std::string>& dwords) {
+    const char* separators[] = {";", ",\n", " ", ";,\t", " # note\n", "; // note\n", ",,  ;"};
+    auto list = [&](const std::vector<std::string>& values) {
+        std::string text = std::to_string(values.size()) + ";";
+        for (std::size_t i = 0; i < values.size(); ++i) text += values[i] + separators[i % std::size(separators)];
+        return text;
+    };
+    return kTextHeader + "template Numbers { <01234567-89AB-CDEF-0123-456789ABCDEF> DWORD nf; array FLOAT f[nf]; "
+                         "DWORD nd; array DWORD d[nd]; }\nNumbers {\n" +
+           list(floats) + "\n" + list(dwords) + "\n}\n# " + std::string(100, '-') + "\n";
+}
+
+const std::vector<std::string> kFloatShapes = {
+    "0", "-0", "+7", "1.", ".5", "-.25", "7654321", "12345678", "1234567.5", "-12.0000000000001", "0.00000000000001",
+    "0.000000000000001", "3.1415926535897932", "1e3", "2.5E-3", "-123456.123456789", "0.12345678", "0.1234567890123456",
+    "99999999.5", "0.30000001", "16777217", "-0.000001",
+};
+const std::vector<std::string> kDWordShapes = {"0", "-0", "+5", "1234567", "12345678", "4294967295", "-2147483648", "007"};
+
 // The reader's two ways in, from memory and from a file through a window, each with its failure
 // record cleared first.
 HRESULT ParseInMemory(const std::string& text, xfile::CXFileDocument& document) {
@@ -504,6 +526,15 @@ TEST(XFileReader, FilesParseAsTheirBytesDoFromMemory) {
 TEST(XFileReader, TextFilesReadThroughAnyWindowAsFromMemory) {
     std::vector<SMalformed> texts = MalformedTexts();
     texts.push_back({"scene", SceneText(), S_OK, ""});
+    texts.push_back({"numbers of every shape", NumbersText(kFloatShapes, kDWordShapes), S_OK, ""});
+    texts.push_back({"a float that goes on", NumbersText({"1.5", "2", "2.5.5", "3"}, {"1"}), D3DXFERR_PARSEERROR,
+                     "line 5, column 1: expected a number, found 2.5.5"});
+    texts.push_back({"a float that turns into a word", NumbersText({"1.5", "2", "7abc", "3"}, {"1"}), D3DXFERR_PARSEERROR,
+                     "line 5, column 1: expected a number, found 7abc"});
+    texts.push_back({"a DWORD too large", NumbersText({"1.5", "2"}, {"1", "4294967296", "2"}), D3DXFERR_PARSEERROR,
+                     "line 6, column 5: 4294967296 does not fit a DWORD"});
+    texts.push_back({"a fraction for a DWORD", NumbersText({"1.5", "2"}, {"1", "2.5", "2"}), D3DXFERR_PARSEERROR,
+                     "line 6, column 5: expected an integer, found 2.5"});
     texts.push_back({"comments and long words", kTextHeader + "# comment\n// another\nFrame " + std::string(300, 'w') +
                                                     " { <01234567-89AB-CDEF-0123-456789ABCDEF> // trailing\n }\n",
                      S_OK, ""});

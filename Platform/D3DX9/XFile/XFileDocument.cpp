@@ -8,7 +8,7 @@
 #include <string>
 #include <new>
 
-#include <sys/mman.h>
+#include "Platform/D3DX9/HugePages.h"
 
 namespace xfile {
 
@@ -19,14 +19,11 @@ namespace {
 constexpr std::uint64_t kMinVisits = std::uint64_t{1} << 20;
 constexpr std::uint64_t kMinBytes = std::uint64_t{64} << 20;
 
-constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-// From this size on, a buffer asks for huge pages: the data of a large file is written once,
-// front to back, and faulting it in 4 KB at a time costs more than parsing it. In smaller buffers
-// the partly filled huge page at the end would be a large share of the memory they take.
+// From this size on, the buffer asks for huge pages: the data of a large file is written once,
+// front to back, and faulting it in 4 KB at a time costs more than parsing it. The buffer is
+// reserved larger than it is filled, so in smaller ones the partly filled huge page at the end
+// would be a large share of the memory they take.
 constexpr std::size_t kHugePagesFrom = std::size_t{32} << 20;
-
-std::uintptr_t RoundDown(std::uintptr_t value, std::uintptr_t unit) { return value / unit * unit; }
-std::uintptr_t RoundUp(std::uintptr_t value, std::uintptr_t unit) { return RoundDown(value + unit - 1, unit); }
 
 const std::string kTooDeep = "nesting deeper than " + std::to_string(kMaxObjectNesting) + " through references";
 
@@ -47,11 +44,7 @@ void CByteArena::Reserve(std::size_t bytes) {
     if (grown == nullptr) throw std::bad_alloc();
     data_ = static_cast<std::uint8_t*>(grown);
     capacity_ = bytes;
-    if (bytes >= kHugePagesFrom) {
-        const auto begin = RoundUp(reinterpret_cast<std::uintptr_t>(data_), kHugePage);
-        const auto end = RoundDown(reinterpret_cast<std::uintptr_t>(data_) + bytes, kHugePage);
-        if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
+    if (bytes >= kHugePagesFrom) d3dx9_detail::AdviseHugePages(data_, bytes);
 }
 
 std::uint8_t* CByteArena::Append(std::size_t bytes) {

@@ -1,6 +1,7 @@
 #include "Platform/D3DX9/XFile/XFileTextLexer.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -72,6 +73,41 @@ bool ParseGuidText(std::string_view text, GUID& guid) {
     guid.Data3 = static_cast<std::uint16_t>((bytes[6] << 8) | bytes[7]);
     for (int i = 0; i < 8; ++i) guid.Data4[i] = bytes[8 + i];
     return true;
+}
+
+// The powers of ten a short decimal divides by; each is exact in a double.
+constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// What the digits read so far are multiplied by when a run of n more digits follows them.
+constexpr std::uint64_t kRunScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// Long lists of values are read eight characters at a time. The text of one plain value never
+// reaches this far past its start, so where the window holds this much more, nothing is checked
+// against its end.
+constexpr std::ptrdiff_t kPlainValueReach = 48;
+
+std::uint64_t LoadEight(const char* at) {
+    static_assert(std::endian::native == std::endian::little, "the first character is the lowest byte");
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, at, sizeof(chunk));
+    return chunk;
+}
+
+// How many of the eight characters, from the first, are digits.
+int DigitRunLength(std::uint64_t chunk) {
+    const std::uint64_t offset = chunk ^ 0x3030303030303030u;  // digits become 0 to 9
+    // A byte's top bit ends up set when it is 10 or more, without carries between bytes.
+    const std::uint64_t notDigit = (((offset & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | offset) & 0x8080808080808080u;
+    return notDigit == 0 ? 8 : std::countr_zero(notDigit) / 8;
+}
+
+// The value of the first length (1 to 8) digits of chunk: they are moved to its top, behind
+// zeros, and the pairs, fours and eights of digits are combined.
+std::uint64_t DigitRunValue(std::uint64_t chunk, int length) {
+    std::uint64_t digits = (chunk & 0x0F0F0F0F0F0F0F0Fu) << (8 * (8 - length));
+    digits = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FFu;
+    digits = (digits * 100 + (digits >> 16)) & 0x0000FFFF0000FFFFu;
+    return (digits * 10000 + (digits >> 32)) & 0xFFFFFFFFu;
 }
 
 bool EqualsIgnoringCase(std::string_view word, std::string_view keyword) {
@@ -146,10 +182,12 @@ bool CTextLexer::TryGuid(GUID& guid) {
 }
 
 HRESULT CTextLexer::ReadInteger(std::int64_t& value) {
+    if (ReadPlainRun(false, 1, [&](std::size_t, const SDecimal& decimal) { value = IntegerOf(decimal); }) == 1) return S_OK;
     return Step([&] { return ReadIntegerInWindow(value); });
 }
 
 HRESULT CTextLexer::ReadFloat(double& value) {
+    if (ReadPlainRun(true, 1, [&](std::size_t, const SDecimal& decimal) { value = DoubleOf(decimal); }) == 1) return S_OK;
     return Step([&] { return ReadFloatInWindow(value); });
 }
 
@@ -324,25 +362,33 @@ bool CTextLexer::TryShortDecimal(bool allowFraction, SDecimal& decimal) {
     return true;
 }
 
+inline std::int64_t CTextLexer::IntegerOf(const SDecimal& decimal) {
+    const auto magnitude = static_cast<std::int64_t>(decimal.digits);
+    return decimal.negative ? -magnitude : magnitude;
+}
+
+inline double CTextLexer::DoubleOf(const SDecimal& decimal) {
+    const double magnitude = static_cast<double>(decimal.digits) / kExactPowersOfTen[decimal.fractionDigits];
+    return decimal.negative ? -magnitude : magnitude;
+}
+
 HRESULT CTextLexer::ReadIntegerInWindow(std::int64_t& value) {
     SkipBlanksAndSeparators();
     tokenStart_ = pos_;
     SDecimal decimal;
     if (TryShortDecimal(false, decimal)) {
-        value = decimal.negative ? -static_cast<std::int64_t>(decimal.digits) : static_cast<std::int64_t>(decimal.digits);
+        value = IntegerOf(decimal);
         return S_OK;
     }
     return ReadNumber(value);
 }
 
 HRESULT CTextLexer::ReadFloatInWindow(double& value) {
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     SkipBlanksAndSeparators();
     tokenStart_ = pos_;
     SDecimal decimal;
     if (TryShortDecimal(true, decimal)) {
-        const double magnitude = static_cast<double>(decimal.digits) / kPowersOfTen[decimal.fractionDigits];
-        value = decimal.negative ? -magnitude : magnitude;
+        value = DoubleOf(decimal);
         return S_OK;
     }
     return ReadNumber(value);
@@ -355,18 +401,69 @@ HRESULT CTextLexer::ReadStringInWindow(std::string_view& value) {
     return ReadQuoted(value);
 }
 
+// Reads up to count values that are plain decimals of at most 15 digits (integers of at most 7),
+// as TryShortDecimal reads them, while the window holds them whole; stops before any other text,
+// which the value by value reading takes. store(i, decimal) keeps the i-th; how many were read.
+template <class TStore>
+std::size_t CTextLexer::ReadPlainRun(bool allowFraction, std::size_t count, TStore store) {
+    std::size_t done = 0;
+    const char* pos = pos_;
+    const char* valueStart = tokenStart_;
+    for (; done < count; ++done) {
+        const char* p = pos;
+        while (p < end_ && IsBlankOrSeparator(*p)) ++p;
+        if (end_ - p < kPlainValueReach) break;
+        const char* start = p;
+        const bool negative = *p == '-';
+        p += negative || *p == '+' ? 1 : 0;
+        const int integerDigits = DigitRunLength(LoadEight(p));
+        if (integerDigits == 8) break;
+        std::uint64_t digits = integerDigits == 0 ? 0 : DigitRunValue(LoadEight(p), integerDigits);
+        p += integerDigits;
+        int fractionDigits = 0;
+        if (allowFraction && *p == '.') {
+            ++p;
+            for (int run = 8; run == 8 && fractionDigits < 16; fractionDigits += run, p += run) {
+                run = DigitRunLength(LoadEight(p));
+                if (run != 0) digits = digits * kRunScales[run] + DigitRunValue(LoadEight(p), run);
+            }
+        }
+        if (integerDigits + fractionDigits == 0 || integerDigits + fractionDigits > 15) break;
+        if (IsDigit(*p) || *p == '.' || *p == 'e' || *p == 'E' || ContinuesWord(p, end_)) break;
+        store(done, SDecimal{digits, fractionDigits, negative});
+        valueStart = start;
+        pos = p;
+    }
+    pos_ = pos;
+    tokenStart_ = valueStart;
+    return done;
+}
+
 HRESULT CTextLexer::ReadFloats(std::uint8_t* packed, std::size_t count) {
+    auto storeFloat = [](std::uint8_t* at, double value) {
+        const float narrow = ToFloat(value);
+        std::memcpy(at, &narrow, 4);
+    };
     for (std::size_t i = 0; i < count; ++i) {
+        std::uint8_t* run = packed + 4 * i;
+        i += ReadPlainRun(true, count - i, [&](std::size_t k, const SDecimal& decimal) { storeFloat(run + 4 * k, DoubleOf(decimal)); });
+        if (i == count) break;
         double value = 0;
         if (const HRESULT result = Step([&] { return ReadFloatInWindow(value); }); FAILED(result)) return result;
-        const float narrow = ToFloat(value);
-        std::memcpy(packed + 4 * i, &narrow, 4);
+        storeFloat(packed + 4 * i, value);
     }
     return S_OK;
 }
 
 HRESULT CTextLexer::ReadDWords(std::uint8_t* packed, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
+        std::uint8_t* run = packed + 4 * i;
+        i += ReadPlainRun(false, count - i, [&](std::size_t k, const SDecimal& decimal) {
+            const auto magnitude = static_cast<std::uint32_t>(decimal.digits);
+            const std::uint32_t dword = decimal.negative ? 0u - magnitude : magnitude;
+            std::memcpy(run + 4 * k, &dword, 4);
+        });
+        if (i == count) break;
         std::int64_t value = 0;
         if (const HRESULT result = Step([&] { return ReadIntegerInWindow(value); }); FAILED(result)) return result;
         if (value < INT32_MIN || value > UINT32_MAX) {

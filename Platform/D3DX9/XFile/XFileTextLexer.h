@@ -78,6 +78,10 @@ private:
         bool negative = false;
     };
     bool TryShortDecimal(bool allowFraction, SDecimal& decimal);
+    static std::int64_t IntegerOf(const SDecimal& decimal);
+    static double DoubleOf(const SDecimal& decimal);
+    template <class TStore>
+    std::size_t ReadPlainRun(bool allowFraction, std::size_t count, TStore store);
 
     const char* pos_;
     const char* end_;
