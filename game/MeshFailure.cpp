@@ -7,6 +7,7 @@
 #include "Platform/D3D9/CComRef.h"
 #include "Platform/D3DX9/D3DX9Shader.h"
 #include "Platform/D3DX9/ImageCheck.h"
+#include "Platform/Win32/Path.h"
 #include "tools/XDump.h"
 
 namespace game {
@@ -30,8 +31,7 @@ bool Exists(const fs::path& path) {
 
 // File names in the media may use either separator, as the engine accepts both.
 fs::path InFolder(const std::string& folder, std::string file) {
-    std::replace(file.begin(), file.end(), '\\', '/');
-    return fs::path(folder) / file;
+    return fs::path(folder) / platform_paths::NativePath(std::move(file));
 }
 
 std::string WorkingDirectory() {
