@@ -17,7 +17,10 @@ CSceneManager::~CSceneManager() {
     // Newest first, each node off the list before it goes. Children are never deleted by their
     // parents, so each object goes exactly once; a node whose parent went first is simply
     // parentless by its own turn.
-    while (!nodes_.empty()) nodes_.pop_back();
+    while (!nodes_.empty()) {
+        const std::unique_ptr<CPositionNode> last = std::move(nodes_.back());
+        nodes_.pop_back();
+    }
 }
 
 template <class Object>

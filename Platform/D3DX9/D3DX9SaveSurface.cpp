@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Platform/D3DX9/D3DX9Image.h"
-#include "Platform/D3DX9/FileBytes.h"
+#include "Platform/Win32/Path.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ HRESULT D3DXSaveSurfaceToFileA(LPCSTR destFile, D3DXIMAGE_FILEFORMAT format, IDi
     const std::vector<std::uint8_t> rows = PngRows(locked, width, height, alpha);
     sourceSurface->UnlockRect();
 
-    const std::string path = d3dx9_detail::NativePath(destFile);
+    const std::string path = platform_paths::NativePath(destFile);
     std::unique_ptr<std::FILE, SFileCloser> file(std::fopen(path.c_str(), "wb"));
     if (file == nullptr) return D3DERR_INVALIDCALL;
     return WritePng(file.get(), rows, width, height, alpha) ? S_OK : D3DERR_INVALIDCALL;

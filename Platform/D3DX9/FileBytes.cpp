@@ -6,10 +6,12 @@
 #include <new>
 #include <stdexcept>
 
+#include "Platform/Win32/Path.h"
+
 namespace d3dx9_detail {
 
 EReadResult ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
-    std::FILE* file = std::fopen(NativePath(path).c_str(), "rb");
+    std::FILE* file = std::fopen(platform_paths::NativePath(path).c_str(), "rb");
     if (file == nullptr) return EReadResult::CannotOpen;
     // Directories and devices open too, and report sizes that are not theirs: only files are read.
     struct stat status {};

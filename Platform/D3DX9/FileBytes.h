@@ -5,13 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Win32/Path.h"
-
 namespace d3dx9_detail {
 
 enum class EReadResult { Ok, CannotOpen, ReadError, OutOfMemory };
-
-using platform_paths::NativePath;
 
 // CannotOpen for anything but a regular file that can be opened.
 EReadResult ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes);

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "Platform/D3DX9/FileBytes.h"
 #include "Platform/D3DX9/XFile/XFileFailure.h"
+#include "Platform/Win32/Path.h"
 
 namespace xfile {
 
@@ -25,7 +25,7 @@ CFileSource::~CFileSource() {
 }
 
 HRESULT CFileSource::Open(const char* path) {
-    fd_ = open(d3dx9_detail::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = open(platform_paths::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
         return Refuse(D3DXFERR_FILENOTFOUND, std::string("the file cannot be opened: ") + std::strerror(errno));
     }
