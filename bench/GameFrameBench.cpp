@@ -9,21 +9,28 @@
 // FirstFrame is the time from the engine's creation to the end of the first pass: the window and
 // device started, the media loaded, the first frame drawn. Deleting the engine is not timed.
 //
+// Both engines draw into a window of an X server, as the game does on a desktop: there every
+// Present hands the frame to the server, so every frame is drawn in full. (A window of SDL's
+// offscreen driver is an EGL pbuffer, whose buffer swap does nothing; the software rasteriser then
+// need not draw every frame, and frames timed there come out up to five times cheaper than drawn
+// ones.)
 // The game reads ./media and the shader files from its working directory, so the benchmark moves
-// into the run folder (build/run) itself. Irrlicht opens an X11 window; the core engine draws
-// through SDL's offscreen driver and needs no display. Run both from the run folder as
-//   cd build/run && xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ../bin/GameFrameBench --benchmark_repetitions=5
+// into the run folder (build/run) itself. Run it from the run folder as
+//   cd build/run && xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ../bin/GameFrameBench
+//       --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
 // `--frames=N` plays N passes on the core engine outside the benchmark library, for instruction
 // counts per frame (the set-up is outside the collection); `--irrlicht-frames=N` does the same on
-// Irrlicht (under an X server):
+// Irrlicht. Without a display they draw offscreen: the engine's instructions are all counted, the
+// rasteriser's are not.
 //   valgrind --tool=callgrind --toggle-collect='*CGame::RunPass*' ../bin/GameFrameBench --frames=N
 //
-// CoreFrameIrrlichtFilter is CoreFrame with the mip filter Irrlicht draws with (bilinear within the
-// nearest mip level) in place of the trilinear filter the engine's device sets: a variant of the
-// benchmark only, so that what the filter costs can be told from the rest. At the end the
-// benchmark prints the core engine's mean frame over Irrlicht's, wall and CPU, with either filter
-// (medians of the repetitions; run with --benchmark_repetitions and
-// --benchmark_enable_random_interleaving=true for figures to compare).
+// The filters. The core engine's device samples textures trilinearly (linear within and between
+// mip levels); Irrlicht draws the game bilinear within the nearest mip level. Two variants of the
+// benchmark only, never of the game, tell what the filter costs from the rest:
+// CoreFrameIrrlichtFilter draws the core frame with Irrlicht's filter, and IrrlichtFrameTrilinear
+// draws Irrlicht's frame with the trilinear filter (through Irrlicht's override material). At the
+// end the benchmark prints the core engine's frame over Irrlicht's, wall and CPU, for the filters
+// each draws with and for both on either filter (medians of the repetitions).
 //
 // CoreFrameCopiedAtPresent keeps the device's back buffer apart from the window and copies it there
 // at every Present, as the device did before it drew straight into the window: what the copy costs.
@@ -33,6 +40,9 @@
 // glyph, from the space on), in a media folder of its own. Its glyphs are plain blocks of about
 // the small font's size, so that Irrlicht draws as many glyph quads as the core engine does.
 
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -49,6 +59,7 @@
 #include <string>
 #include <vector>
 
+#include "3DEngine/IrrlichtEngine.h"
 #include "BenchDevice.h"
 #include "Mora-Engine/Mora-Engine.h"
 #include "Platform/D3D9/Testing.h"
@@ -164,6 +175,20 @@ public:
     CGameOnEngine(const CGameOnEngine&) = delete;
     CGameOnEngine& operator=(const CGameOnEngine&) = delete;
 
+    // Irrlicht's scene drawn with the trilinear filter: its override material sets the flag on
+    // every material of every scene pass as it is drawn.
+    void MakeIrrlichtTrilinear() {
+        auto* irrlicht = dynamic_cast<mora::CIrrlichtEngine*>(engine_);
+        if (irrlicht == nullptr || irrlicht->GetDevice() == nullptr) return;
+        irr::video::SOverrideMaterial& override = irrlicht->GetDevice()->getVideoDriver()->getOverrideMaterial();
+        override.Material.TextureLayer[0].BilinearFilter = false;
+        override.Material.TextureLayer[0].TrilinearFilter = true;
+        override.EnableFlags = irr::video::EMF_BILINEAR_FILTER | irr::video::EMF_TRILINEAR_FILTER;
+        // Every bit of Irrlicht's scene passes (E_SCENE_NODE_RENDER_PASS, whose header does not
+        // build as C++20); the 2D drawing after the scene is not a pass and keeps its own filter.
+        override.EnablePasses = 0xFFFF;
+    }
+
     // One pass of the game program's loop; false once the window has closed.
     bool PlayFrame() {
         if (!engine_->IsRunning()) return false;
@@ -184,10 +209,13 @@ bool Ready(benchmark::State& state, int engineType) {
     return true;
 }
 
-void Frame(benchmark::State& state, int engineType) {
+enum class EFilter { kOwn, kTrilinear };
+
+void Frame(benchmark::State& state, int engineType, EFilter filter = EFilter::kOwn) {
     if (!Ready(state, engineType)) return;
     try {
         CGameOnEngine game(engineType);
+        if (filter == EFilter::kTrilinear) game.MakeIrrlichtTrilinear();
         for (auto _ : state) {
             if (!game.PlayFrame()) {
                 state.SkipWithError("the window closed");
@@ -227,6 +255,7 @@ void CoreFrameIrrlichtFilter(benchmark::State& state) {
     d3d9_testing::SetNearestMipLevels(false);
 }
 void IrrlichtFrame(benchmark::State& state) { Frame(state, mora::kIrrlicht); }
+void IrrlichtFrameTrilinear(benchmark::State& state) { Frame(state, mora::kIrrlicht, EFilter::kTrilinear); }
 void CoreFirstFrame(benchmark::State& state) { FirstFrame(state, mora::kCore); }
 void IrrlichtFirstFrame(benchmark::State& state) { FirstFrame(state, mora::kIrrlicht); }
 
@@ -234,6 +263,7 @@ BENCHMARK(CoreFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()
 BENCHMARK(CoreFrameCopiedAtPresent)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(CoreFrameIrrlichtFilter)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(IrrlichtFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(IrrlichtFrameTrilinear)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(CoreFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(IrrlichtFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
 
@@ -253,6 +283,7 @@ public:
     void PrintRatios() const {
         PrintRatio("CoreFrame", "IrrlichtFrame", "core/Irrlicht frame (prescribed filter)");
         PrintRatio("CoreFrameIrrlichtFilter", "IrrlichtFrame", "core/Irrlicht frame (Irrlicht's filter)");
+        PrintRatio("CoreFrame", "IrrlichtFrameTrilinear", "core/Irrlicht frame (both trilinear)");
         PrintRatio("CoreFrameCopiedAtPresent", "CoreFrame", "core frame copied at Present/drawn in window");
         PrintRatio("CoreFirstFrame", "IrrlichtFirstFrame", "core/Irrlicht first frame");
     }
@@ -282,6 +313,11 @@ private:
     std::map<std::string, STimes> times_;
 };
 
+bool HasDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && display[0] != '\0';
+}
+
 int RunFrames(int engineType, int frames) {
     try {
         CGameOnEngine game(engineType);
@@ -306,6 +342,10 @@ int Run(int argc, char** argv) {
     if (argc == 2 && std::strncmp(argv[1], "--irrlicht-frames=", 18) == 0) {
         return RunFrames(mora::kIrrlicht, std::atoi(argv[1] + 18));
     }
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "GameFrameBench: the frames are drawn into windows of an X server; run it under xvfb-run\n");
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -318,6 +358,8 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (!bench::PrepareEngineProcess(MORA_RUN_DIR)) return 1;
+    // With a display the core engine's window is a real one too, as Irrlicht's is.
+    if (HasDisplay()) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     win32_testing::MessageBoxCapture boxes;
     const int exitCode = Run(argc, argv);
     PrintBoxes(boxes);
